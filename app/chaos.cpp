@@ -1,0 +1,46 @@
+// The chaos drawing: from the current position, pick a point at random, move
+// half-way toward it and plot a dot in its colour; one dot per mouse poll,
+// until New or Exit is clicked in the button strip.
+#include "app/app_state.h"
+#include "app/velmor.h"
+#include "mouse/mouse.h"
+#include "platform/crt.h"
+#include "platform/graph.h"
+
+void MidPoint(int16_t& nx, int16_t& ny, int16_t x, int16_t y, int16_t v) {
+  // 16-bit arithmetic; C++ division truncates toward zero.
+  nx = static_cast<int16_t>(x + static_cast<int16_t>(PointX[v] - x) / 2);
+  ny = static_cast<int16_t>(y + static_cast<int16_t>(PointY[v] - y) / 2);
+}
+
+void DrawChaos() {
+  HideMouse();
+  ShowMessage(2);
+  setfillstyle(SolidFill, 0);
+  bar(6, 36, 633, 346);
+  for (int16_t i = 1; i <= PointCount; ++i) putpixel(PointX[i], PointY[i], i);
+  delay(500);
+  EnterButtonStrip();
+  ShowMouse();
+  randomize();
+  // With no points there is nothing to draw toward: the area stays empty and
+  // the strip keeps answering. No point of an earlier selection is read.
+  const bool drawing = PointCount >= 1;
+  int16_t x = drawing ? PointX[1] : 0, y = drawing ? PointY[1] : 0;
+  bool done = false;
+  while (!done) {
+    if (drawing) {
+      const int16_t v = static_cast<int16_t>(random(static_cast<uint16_t>(PointCount)) + 1);
+      int16_t nx, ny;
+      MidPoint(nx, ny, x, y, v);
+      putpixel(nx, ny, v);
+      x = nx;
+      y = ny;
+    }
+    ButtonState = GetMouse(MouseX, MouseY);
+    if (ButtonState == 1) {
+      if (MouseX >= ExitButtonMinX) QuitProgram();
+      if (MouseX <= NewButtonMaxX) done = true;
+    }
+  }
+}

@@ -1,0 +1,67 @@
+// The headless backend's clock, scripted pointer, tone log and run harness.
+#include "platform/headless/headless_host.h"
+
+#include <algorithm>
+
+#include "platform/console.h"
+#include "platform/crt.h"
+#include "platform/mouse_driver.h"
+#include "platform/surface.h"
+
+bool HeadlessHost::OpenWindow() {
+  if (!windowOpens) return false;
+  windowOpen = true;
+  ++windowOpened;
+  return true;
+}
+
+void HeadlessHost::CloseWindow() { windowOpen = false; }
+
+void HeadlessHost::Advance(uint64_t us) {
+  nowUs += us;
+  while (nextStep_ < pointer.size() && pointer[nextStep_].atMs * 1000 <= nowUs) {
+    const PointerStep& s = pointer[nextStep_++];
+    MouseHostMotion(s.x, s.y);
+    MouseHostButtons(s.buttons);
+  }
+  if (nowUs > stopAfterMs * 1000) throw RunStopped{};
+}
+
+void HeadlessHost::Poll() {
+  ++polls;
+  Advance(pollCostUs);
+  if (onPoll) onPoll();
+}
+
+void HeadlessHost::Delay(uint32_t milliseconds) {
+  Advance(uint64_t{milliseconds} * 1000);
+  if (onDelay) onDelay();
+}
+
+TimeOfDay HeadlessHost::Clock() {
+  const uint64_t start = ((uint64_t{startTime.hours} * 60 + startTime.minutes) * 60 + startTime.seconds) * 100 +
+                         startTime.hundredths;
+  const uint64_t t = (start + nowUs / 10000) % (24ull * 3600 * 100);  // hundredths of a second
+  return TimeOfDay{static_cast<uint8_t>(t / 360000), static_cast<uint8_t>(t / 6000 % 60),
+                   static_cast<uint8_t>(t / 100 % 60), static_cast<uint8_t>(t % 100)};
+}
+
+void HeadlessHost::Tone(uint16_t hertz, uint32_t period) { tones.push_back({nowUs, hertz, period}); }
+
+RunResult RunProgram(HeadlessHost& host, void (*program)()) {
+  std::stable_sort(host.pointer.begin(), host.pointer.end(),
+                   [](const PointerStep& a, const PointerStep& b) { return a.atMs < b.atMs; });
+  SetHost(&host);
+  ResetSurface();
+  MouseDriverPowerOn();
+  RandSeed = 0;
+  RunResult result;
+  try {
+    program();
+  } catch (const ProgramExit& e) {
+    result.exited = true;
+    result.status = e.status;
+  } catch (const RunStopped&) {
+  }
+  return result;
+}

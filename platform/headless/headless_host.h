@@ -1,0 +1,98 @@
+// The headless backend: the whole program in memory, for tests. A scripted
+// pointer keyed to a virtual clock, a log of tones, the console model as the
+// captured text screen, and the process end caught so a test reads the status.
+// Time moves only by delay and by a fixed cost per mouse poll, so busy
+// polling loops make progress and every run is reproducible.
+// Depends on: platform/host.h and the shared platform state.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+// The host pointer at a moment of virtual time, in picture pixels (0-based).
+struct PointerStep {
+  uint64_t atMs;
+  int x, y;
+  uint16_t buttons;
+};
+
+struct ToneEvent {
+  uint64_t atUs;
+  uint16_t hertz;   // what the program asked for; 0 for nosound
+  uint32_t period;  // timer count; 0 for silence
+};
+
+struct ProgramExit {  // thrown by Exit: the program ended with this status
+  int status;
+};
+struct RunStopped {};  // thrown when virtual time passes stopAfterMs
+
+class HeadlessHost : public Host {
+ public:
+  // What the machine looks like.
+  bool displayPresent = true;
+  bool windowOpens = true;
+  uint32_t pollCostUs = 1;       // virtual time one mouse poll takes
+  uint64_t stopAfterMs = 60000;  // the run ends here if the program has not
+  TimeOfDay startTime{12, 0, 0, 0};
+  std::vector<PointerStep> pointer;   // by time; each applied once, when its time comes
+  std::function<void()> onPoll;       // after every poll's input is applied
+  std::function<void()> onDelay;      // after every delay
+
+  // What the program did.
+  uint64_t nowUs = 0;
+  std::vector<ToneEvent> tones;
+  std::string consoleStream;  // everything written to the console, line ends as '\n'
+  bool windowOpen = false;
+  int windowOpened = 0;       // how many times the window was opened
+  uint64_t polls = 0;
+
+  // Script helpers, in virtual milliseconds and picture pixels.
+  void At(uint64_t ms, int x, int y, uint16_t buttons) { pointer.push_back({ms, x, y, buttons}); }
+  // A press of `buttons` at (x, y) from `ms`, held for `holdMs`, then released there.
+  void Click(uint64_t ms, int x, int y, uint16_t buttons = 1, uint64_t holdMs = 150) {
+    At(ms, x, y, buttons);
+    At(ms + holdMs, x, y, 0);
+  }
+  uint64_t NowMs() const { return nowUs / 1000; }
+
+  bool DisplayPresent() override { return displayPresent; }
+  bool OpenWindow() override;
+  void CloseWindow() override;
+  void Poll() override;
+  int PollInterval() const override { return 1; }
+  void CursorMoved(int, int) override {}
+  void Delay(uint32_t milliseconds) override;
+  TimeOfDay Clock() override;
+  void Tone(uint16_t hertz, uint32_t period) override;
+  int ConsoleColumns() override { return 80; }
+  int ConsoleRows() override { return 25; }
+  void ConsoleClear(int, int) override {}
+  void ConsoleMove(int, int) override {}
+  void ConsoleText(std::string_view text, int, int) override { consoleStream += text; }
+  void ConsoleLineEnd() override { consoleStream += '\n'; }
+  [[noreturn]] void Exit(int status) override { throw ProgramExit{status}; }
+
+ private:
+  size_t nextStep_ = 0;
+  void Advance(uint64_t us);
+};
+
+struct RunResult {
+  bool exited = false;  // false: stopped at stopAfterMs, still running
+  int status = -1;
+};
+
+// Puts the platform in the state of a fresh process on this host (surface
+// closed, driver unpowered, console blank, seed 0) and runs `program` until it
+// ends or the host's stop time passes.
+RunResult RunProgram(HeadlessHost& host, void (*program)());
+
+// The visible picture (framebuffer with the cursor over it) as a PNG.
+bool WriteVisiblePng(const std::string& path);
+bool WritePng(const std::string& path, const uint8_t* pixels, int width, int height);
+// Reads an indexed picture written by WritePng back into colour numbers.
+bool ReadPng(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height);

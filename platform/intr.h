@@ -1,0 +1,18 @@
+// The software-interrupt service: hands a block of ten 16-bit registers to the
+// service behind an interrupt number and writes them back as it left them.
+// Only interrupt 33h (the mouse driver) is served.
+// Depends on: platform/mouse_driver.h.
+#pragma once
+#include <cstdint>
+
+struct Registers {
+  uint16_t AX, BX, CX, DX, BP, SI, DI, DS, ES, Flags;
+};
+
+void intr(uint8_t number, Registers& regs);
+
+// Segment and offset of a block of memory, as a far pointer ES:DX names it.
+uint16_t Seg(const void* p);
+uint16_t Ofs(const void* p);
+// The memory a far pointer names (for the services behind intr).
+const void* FarToPointer(uint16_t segment, uint16_t offset);

@@ -1,0 +1,136 @@
+// The emulated mouse driver behind interrupt 33h. It keeps the cursor state
+// (show count, position, limits, buttons, shape) and takes pointer input from
+// the host, which it asks for once every PollInterval() position polls, so a
+// drawing loop's poll stays a few nanoseconds.
+// Depends on: host.h, intr.h, mouse_driver.h, surface.h.
+#include "platform/mouse_driver.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/host.h"
+#include "platform/surface.h"
+
+MouseDriverState MouseDriver;
+
+namespace {
+
+int pollCountdown = 1;
+
+int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+
+void ClampPosition() {
+  MouseDriver.x = Clamp(MouseDriver.x, MouseDriver.minX, MouseDriver.maxX);
+  MouseDriver.y = Clamp(MouseDriver.y, MouseDriver.minY, MouseDriver.maxY);
+}
+
+// Limits arrive as signed words; a minimum above the maximum is taken the
+// other way round, and both are kept on the screen.
+void SetLimits(uint16_t a, uint16_t b, int size, int& lo, int& hi) {
+  int l = static_cast<int16_t>(a), h = static_cast<int16_t>(b);
+  if (l > h) std::swap(l, h);
+  lo = Clamp(l, 0, size - 1);
+  hi = Clamp(h, 0, size - 1);
+}
+
+}  // namespace
+
+void MouseDriverPowerOn() {
+  MouseDriver = MouseDriverState{};
+  pollCountdown = 1;
+}
+
+void MouseDriverCall(Registers& r) {
+  MouseDriverState& m = MouseDriver;
+  switch (r.AX) {
+    case 3:  // position and buttons: the hot path
+      if (--pollCountdown <= 0) {
+        Host& host = CurrentHost();
+        pollCountdown = host.PollInterval();
+        host.Poll();
+      }
+      r.BX = m.buttons;
+      r.CX = static_cast<uint16_t>(m.x);
+      r.DX = static_cast<uint16_t>(m.y);
+      break;
+    case 0: {  // reset and status; with no windowing system there is no driver to answer
+      if (!CurrentHost().DisplayPresent()) break;
+      const uint16_t buttons = m.buttons;
+      m = MouseDriverState{};
+      m.buttons = buttons;
+      m.x = ScreenWidth / 2;
+      m.y = ScreenHeight / 2;
+      std::fill(m.shape, m.shape + 16, uint16_t{0xFFFF});  // transparent until a shape is set
+      r.AX = 0xFFFF;
+      r.BX = 3;  // buttons
+      break;
+    }
+    case 1:  // show
+      if (m.showCount < 0) ++m.showCount;
+      m.changed = true;
+      break;
+    case 2:  // hide
+      --m.showCount;
+      m.changed = true;
+      break;
+    case 4:  // set position
+      m.x = static_cast<int16_t>(r.CX);
+      m.y = static_cast<int16_t>(r.DX);
+      ClampPosition();
+      m.changed = true;
+      CurrentHost().CursorMoved(m.x, m.y);
+      break;
+    case 7:  // horizontal limits
+      SetLimits(r.CX, r.DX, ScreenWidth, m.minX, m.maxX);
+      ClampPosition();
+      m.changed = true;
+      break;
+    case 8:  // vertical limits
+      SetLimits(r.CX, r.DX, ScreenHeight, m.minY, m.maxY);
+      ClampPosition();
+      m.changed = true;
+      break;
+    case 9: {  // graphics cursor shape: 64 bytes at ES:DX, words low byte first
+      m.hotX = static_cast<int16_t>(r.BX);
+      m.hotY = static_cast<int16_t>(r.CX);
+      if (const auto* p = static_cast<const uint8_t*>(FarToPointer(r.ES, r.DX)))
+        for (int i = 0; i < 32; ++i) m.shape[i] = static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+      m.changed = true;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void MouseHostMotion(int x, int y) {
+  const int cx = Clamp(x, MouseDriver.minX, MouseDriver.maxX);
+  const int cy = Clamp(y, MouseDriver.minY, MouseDriver.maxY);
+  if (cx == MouseDriver.x && cy == MouseDriver.y) return;
+  MouseDriver.x = cx;
+  MouseDriver.y = cy;
+  MouseDriver.changed = true;
+}
+
+void MouseHostButtons(uint16_t mask) { MouseDriver.buttons = mask; }
+
+bool MouseCursorShown() { return MouseDriver.showCount == 0; }
+
+void ComposeVisiblePicture(uint8_t* out) {
+  std::memcpy(out, FrameBuffer, sizeof FrameBuffer);
+  if (!MouseCursorShown()) return;
+  const MouseDriverState& m = MouseDriver;
+  for (int r = 0; r < 16; ++r) {
+    const int py = m.y - m.hotY + r;
+    if (py < 0 || py >= ScreenHeight) continue;
+    for (int c = 0; c < 16; ++c) {
+      const int px = m.x - m.hotX + c;
+      if (px < 0 || px >= ScreenWidth) continue;
+      const int bit = 15 - c;  // bit 15 is the leftmost column
+      const uint8_t s = (m.shape[r] >> bit) & 1 ? 15 : 0;
+      const uint8_t k = (m.shape[16 + r] >> bit) & 1 ? 15 : 0;
+      uint8_t& p = out[py * ScreenWidth + px];
+      p = static_cast<uint8_t>((p & s) ^ k);
+    }
+  }
+}
