@@ -19,7 +19,7 @@ void HeadlessHost::CloseWindow() { windowOpen = false; }
 
 void HeadlessHost::Advance(uint64_t us) {
   nowUs += us;
-  while (nextStep_ < pointer.size() && pointer[nextStep_].atMs * 1000 <= nowUs) {
+  while (nextStep_ < pointer.size() && pointer[nextStep_].atUs <= nowUs) {
     const PointerStep& s = pointer[nextStep_++];
     MouseHostMotion(s.x, s.y);
     MouseHostButtons(s.buttons);
@@ -50,7 +50,7 @@ void HeadlessHost::Tone(uint16_t hertz, uint32_t period) { tones.push_back({nowU
 
 RunResult RunProgram(HeadlessHost& host, void (*program)()) {
   std::stable_sort(host.pointer.begin(), host.pointer.end(),
-                   [](const PointerStep& a, const PointerStep& b) { return a.atMs < b.atMs; });
+                   [](const PointerStep& a, const PointerStep& b) { return a.atUs < b.atUs; });
   SetHost(&host);
   ResetSurface();
   MouseDriverPowerOn();

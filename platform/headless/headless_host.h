@@ -12,9 +12,9 @@
 
 #include "platform/host.h"
 
-// The host pointer at a moment of virtual time, in picture pixels (0-based).
+// The host pointer from a moment of virtual time on, in picture pixels (0-based).
 struct PointerStep {
-  uint64_t atMs;
+  uint64_t atUs;
   int x, y;
   uint16_t buttons;
 };
@@ -51,12 +51,15 @@ class HeadlessHost : public Host {
   uint64_t polls = 0;
 
   // Script helpers, in virtual milliseconds and picture pixels.
-  void At(uint64_t ms, int x, int y, uint16_t buttons) { pointer.push_back({ms, x, y, buttons}); }
-  // A press of `buttons` at (x, y) from `ms`, held for `holdMs`, then released there.
-  void Click(uint64_t ms, int x, int y, uint16_t buttons = 1, uint64_t holdMs = 150) {
-    At(ms, x, y, buttons);
-    At(ms + holdMs, x, y, 0);
+  void At(uint64_t ms, int x, int y, uint16_t buttons) { pointer.push_back({ms * 1000, x, y, buttons}); }
+  // A press of `buttons` at (x, y) from `ms`, held for `holdUs`, then released there.
+  // A hold of one poll's cost is seen by a busy loop's next poll and by nothing after.
+  void Press(uint64_t ms, int x, int y, uint16_t buttons, uint64_t holdUs) {
+    pointer.push_back({ms * 1000, x, y, buttons});
+    pointer.push_back({ms * 1000 + holdUs, x, y, 0});
   }
+  // A person's click: held 150 ms, long enough for point selection's polls.
+  void Click(uint64_t ms, int x, int y, uint16_t buttons = 1) { Press(ms, x, y, buttons, 150000); }
   uint64_t NowMs() const { return nowUs / 1000; }
 
   bool DisplayPresent() override { return displayPresent; }
