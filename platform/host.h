@@ -52,3 +52,9 @@ class Host {
 
 Host& CurrentHost();
 void SetHost(Host* host);
+
+// What closing the window does. The program's entry sets it to the program's
+// own way out (as a click on Exit); until then the process ends with status 0.
+void SetWindowCloseHandler(void (*handler)());
+// Hosts call this when the user closes the window; it does not return.
+[[noreturn]] void WindowCloseRequested();

@@ -1,0 +1,34 @@
+// A test fixture with the graphics surface open on the headless backend, as
+// the program's graphics start-up leaves it: 640 × 350, black, defaults,
+// full-screen clipping viewport; fonts registered.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "mouse/mouse.h"
+#include "platform/crt.h"
+#include "platform/headless/headless_host.h"
+#include "platform/mouse_driver.h"
+#include "platform/surface.h"
+#include "screenkit/screenkit.h"
+
+class OpenSurface : public ::testing::Test {
+ protected:
+  HeadlessHost host;
+  void SetUp() override {
+    SetHost(&host);
+    ResetSurface();
+    MouseDriverPowerOn();
+    RandSeed = 0;
+    InitCrt();
+    InitMouse();
+    StartGraphics();
+    RegisterFonts();
+  }
+  // Counts pixels of colour c in the screen rectangle, ends included.
+  static int CountColour(int c, int x1 = 0, int y1 = 0, int x2 = ScreenWidth - 1, int y2 = ScreenHeight - 1) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) n += PixelAt(x, y) == c;
+    return n;
+  }
+};
