@@ -30,3 +30,27 @@ inline uint8_t Pixel(int x, int y) { return PixelAt(x, y); }
 
 // Writes the visible picture to the build folder for a person to look at.
 inline void SaveShot(const std::string& name) { WriteVisiblePng(std::string(VELMOR_BUILD_DIR) + "/" + name + ".png"); }
+
+// New in the button strip, seen by one poll of the ready state or a drawing.
+inline void TapNew(HeadlessHost& h, uint64_t ms) { MouseTap(h, ms, 512, 10); }
+inline void TapExit(HeadlessHost& h, uint64_t ms) { MouseTap(h, ms, 614, 10); }
+// Go, then New at 20 ms: point selection shows its cross-hair at about 120 ms.
+inline void StartSelection(HeadlessHost& h) {
+  PressGo(h);
+  TapNew(h, 20);
+}
+constexpr uint64_t SelectionReadyMs = 150;
+// A click during point selection whose stored point will be (x, y): the
+// cross-hair's hot spot at mouse (x - 7, y - 7), picture pixel (x - 8, y - 8).
+inline void PlacePointAt(HeadlessHost& h, uint64_t ms, int x, int y) { h.Click(ms, x - 8, y - 8, 1); }
+// Clicks at 400 ms intervals from `fromMs`, each seen by exactly one poll;
+// returns the time after the last.
+template <size_t N>
+uint64_t PlacePoints(HeadlessHost& h, uint64_t fromMs, const int (&xy)[N][2]) {
+  for (size_t i = 0; i < N; ++i) PlacePointAt(h, fromMs + 400 * i, xy[i][0], xy[i][1]);
+  return fromMs + 400 * N;
+}
+inline void RightClick(HeadlessHost& h, uint64_t ms) { h.Click(ms, 300, 200, 2); }
+
+// The drawing area's interior, pixels.
+constexpr int AreaLeft = 6, AreaTop = 36, AreaRight = 633, AreaBottom = 346;
