@@ -21,7 +21,12 @@ void HeadlessHost::Advance(uint64_t us) {
   nowUs += us;
   while (nextStep_ < pointer.size() && pointer[nextStep_].atUs <= nowUs) {
     const PointerStep& s = pointer[nextStep_++];
-    MouseHostMotion(s.x, s.y);
+    // Only a step to a new place moves the pointer; a press or release where
+    // it stands leaves the driver's position (which the program may have set) alone.
+    if (!pointerKnown_ || s.x != pointerX_ || s.y != pointerY_) MouseHostMotion(s.x, s.y);
+    pointerKnown_ = true;
+    pointerX_ = s.x;
+    pointerY_ = s.y;
     MouseHostButtons(s.buttons);
   }
   if (nowUs > stopAfterMs * 1000) throw RunStopped{};

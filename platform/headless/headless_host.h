@@ -34,6 +34,7 @@ class HeadlessHost : public Host {
  public:
   // What the machine looks like.
   bool displayPresent = true;
+  int adapter = 9;               // what detectgraph finds while the display is present (9 VGA, 3 EGA)
   bool windowOpens = true;
   uint32_t pollCostUs = 1;       // virtual time one mouse poll takes
   uint64_t stopAfterMs = 60000;  // the run ends here if the program has not
@@ -63,6 +64,7 @@ class HeadlessHost : public Host {
   uint64_t NowMs() const { return nowUs / 1000; }
 
   bool DisplayPresent() override { return displayPresent; }
+  int AdapterCode() override { return displayPresent ? adapter : -2; }
   bool OpenWindow() override;
   void CloseWindow() override;
   void Poll() override;
@@ -81,6 +83,8 @@ class HeadlessHost : public Host {
 
  private:
   size_t nextStep_ = 0;
+  bool pointerKnown_ = false;
+  int pointerX_ = 0, pointerY_ = 0;
   void Advance(uint64_t us);
 };
 
