@@ -37,20 +37,33 @@ class Kit : public OpenSurface {
   }
 };
 
-TEST_F(Kit, ShadowTextDrawsTheShadowOffsetRightAndDown) {
+TEST_F(Kit, ShadowTextDrawsABlackCopyOffsetUnderTheText) {
   settextstyle(TriplexFont, 0, 4);
   settextjustify(0, 2);
-  ShadowText(100, 100, 2, 12, "Chaos");
-  const Box text = InkOf(12), shadow = InkOf(0);
-  ASSERT_LE(text.x1, text.x2);
-  EXPECT_EQ(shadow.x1, text.x1 + 2);
-  EXPECT_EQ(shadow.y1, text.y1 + 2);
-  EXPECT_EQ(Surface.color, 12);
-
-  Clear();
-  ShadowText(100, 100, -3, 12, "Chaos");
-  EXPECT_EQ(InkOf(0).x1, InkOf(12).x1 - 3);
-  EXPECT_EQ(InkOf(0).y2, InkOf(12).y2 - 3);
+  setcolor(12);
+  outtextxy(100, 100, "Chaos");
+  const std::vector<uint8_t> text = Snapshot();
+  for (int offset : {2, -3}) {
+    Clear();
+    ShadowText(100, 100, static_cast<int16_t>(offset), 12, "Chaos");
+    EXPECT_EQ(Surface.color, 12);
+    int black = 0;
+    for (int y = 0; y < ScreenHeight; ++y) {
+      for (int x = 0; x < ScreenWidth; ++x) {
+        const bool inText = text[y * ScreenWidth + x] == 12;
+        if (inText) {
+          ASSERT_EQ(PixelAt(x, y), 12) << "the text is drawn over its shadow";
+          const uint8_t under = PixelAt(x + offset, y + offset);
+          ASSERT_TRUE(under == 0 || under == 12) << x + offset << "," << y + offset;
+        }
+        if (PixelAt(x, y) == 0) {
+          ++black;
+          ASSERT_EQ(text[(y - offset) * ScreenWidth + (x - offset)], 12) << "stray shadow at " << x << "," << y;
+        }
+      }
+    }
+    EXPECT_GT(black, 50) << offset;
+  }
 }
 
 TEST_F(Kit, ShadowTextWithNoOffsetShowsOnlyTheText) {
