@@ -29,7 +29,9 @@ class Rng {
     return z ^ (z >> 31);
   }
   // lo..hi, both included.
-  int64_t Range(int64_t lo, int64_t hi) { return lo + static_cast<int64_t>(Next() % static_cast<uint64_t>(hi - lo + 1)); }
+  int64_t Range(int64_t lo, int64_t hi) {
+    return lo + static_cast<int64_t>(Next() % static_cast<uint64_t>(hi - lo + 1));
+  }
   bool Chance(int percent) { return Range(1, 100) <= percent; }
   // Log-uniform in lo..hi: as many short values as long ones, decade by decade.
   uint64_t Spread(uint64_t lo, uint64_t hi) {
@@ -64,10 +66,13 @@ class Script {
   explicit Script(uint64_t seed) : r_(seed * 0x2545F4914F6CDD1Dull + 0x1234567ull) { tl_.seed = seed; }
 
   Timeline Build() {
+    // Mostly 10 µs a poll and more, so a virtual second of drawing stays at
+    // 100 000 polls or fewer; a few timelines at 1 to 9 µs, where even taps of
+    // a few µs are seen by a busy loop.
     const int64_t cost = r_.Range(1, 100);
-    tl_.pollCostUs = static_cast<uint32_t>(cost <= 8    ? 1
-                                           : cost <= 20 ? r_.Range(2, 9)
-                                           : cost <= 70 ? r_.Range(10, 60)
+    tl_.pollCostUs = static_cast<uint32_t>(cost <= 4    ? 1
+                                           : cost <= 14 ? r_.Range(2, 9)
+                                           : cost <= 64 ? r_.Range(10, 60)
                                                         : r_.Range(61, 400));
     End end = TitleScreen();
     if (end == End::Go) end = ReadyState();
@@ -112,6 +117,11 @@ class Script {
     const int far[] = {-32768, 32767, -65536, 65535, -1000000, 1000000};
     return far[r_.Range(0, 5)];
   }
+  // lo..hi, with either end more often than the rest: the click tests' edges.
+  int Edgy(int lo, int hi) {
+    const int64_t k = r_.Range(1, 100);
+    return k <= 15 ? lo : k <= 30 ? hi : static_cast<int>(r_.Range(lo, hi));
+  }
   int AnyX() { return Coordinate(-300, 940, 640); }
   int AnyY() { return Coordinate(-300, 650, 350); }
 
@@ -123,7 +133,7 @@ class Script {
       const auto b = static_cast<uint16_t>(r_.Range(0, 7));
       if (mode == Mode::Title && b == 1) continue;
       if (mode == Mode::Select && (b == 1 || b == 2)) continue;
-      if (mode == Mode::Strip && b == 1) x = static_cast<int>(r_.Range(GapLeft, GapRight));
+      if (mode == Mode::Strip && b == 1) x = Edgy(GapLeft, GapRight);
       return b;
     }
   }
@@ -206,12 +216,12 @@ class Script {
   // A left press on New or Exit; off the picture's left or right edge the
   // strip's window brings the cursor onto the button.
   void PressNew() {
-    const int x = r_.Chance(85) ? static_cast<int>(r_.Range(NewLeft, NewRight)) : static_cast<int>(r_.Range(-500, 485));
+    const int x = r_.Chance(85) ? Edgy(NewLeft, NewRight) : static_cast<int>(r_.Range(-500, 485));
     Note("new", t_);
     Press(x, AnyY(), 1, TapHold());
   }
   void PressExit() {
-    const int x = r_.Chance(85) ? static_cast<int>(r_.Range(ExitLeft, ExitRight)) : static_cast<int>(r_.Range(639, 5000));
+    const int x = r_.Chance(85) ? Edgy(ExitLeft, ExitRight) : static_cast<int>(r_.Range(639, 5000));
     Note("exit", t_);
     Press(x, AnyY(), 1, TapHold());
   }
@@ -246,8 +256,8 @@ class Script {
       const int y = inArea ? static_cast<int>(r_.Range(20, 360)) : AnyY();
       const int64_t h = r_.Range(1, 100);
       const uint64_t hold = h <= 75   ? static_cast<uint64_t>(r_.Range(100, 190)) * Ms  // one pass sees it
-                            : h <= 88 ? r_.Spread(2, 100 * Ms)                           // perhaps no pass
-                                      : r_.Spread(200 * Ms, 3500 * Ms);                  // several points
+                            : h <= 88 ? r_.Spread(2, 100 * Ms)                          // perhaps no pass
+                                      : r_.Spread(200 * Ms, 3500 * Ms);                 // several points
       if (r_.Chance(4)) {  // left held, right added, left let go: 1, 3, 2
         Put(x, y, 1);
         t_ += hold;
