@@ -36,10 +36,15 @@ struct DriverImage {
 };
 
 constexpr DriverImage Driver;
+std::span<const uint8_t> substitute;  // tests: an image to hand out instead
 
 }  // namespace
 
-std::span<const uint8_t> EgaVgaDriverImage() { return {Driver.bytes, sizeof Driver.bytes}; }
+std::span<const uint8_t> EgaVgaDriverImage() {
+  return substitute.data() ? substitute : std::span<const uint8_t>{Driver.bytes, sizeof Driver.bytes};
+}
+
+void SubstituteDriverImage(std::span<const uint8_t> image) { substitute = image; }
 
 int registerbgidriver(std::span<const uint8_t> image) {
   constexpr int grInvalidDriver = -4;

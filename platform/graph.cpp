@@ -52,18 +52,15 @@ void RequireOpenSurface() {
 void ResetSurface() {
   Surface = SurfaceState{};
   ResetTextState();
+  SubstituteDriverImage({});
   std::memset(FrameBuffer, 0, sizeof FrameBuffer);
   SurfaceTouched = false;
 }
 
 void detectgraph(int& driver, int& mode) {
-  if (CurrentHost().DisplayPresent()) {
-    driver = VGA;
-    mode = 2;  // the adapter's best mode; callers pick their own
-  } else {
-    driver = grNotDetected;
-    mode = 0;
-  }
+  driver = CurrentHost().AdapterCode();
+  // The adapter's best mode (VGA: 640 × 480); callers pick their own.
+  mode = driver == VGA ? 2 : driver == EGA ? EGAHI : 0;
 }
 
 void initgraph(int& driver, int& mode, std::string_view /*path: nothing is read from files*/) {
@@ -227,8 +224,10 @@ void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) 
   }
   // Region 2 from the point reached, down to py = 0.
   int64_t d2 = b2 * (2 * px + 1) * (2 * px + 1) + 4 * a2 * (py - 1) * (py - 1) - 4 * a2 * b2;
+  int64_t lastOnAxis = -1;  // the outermost px plotted on the row py = 0
   while (py >= 0) {
     Plot4(x, y, static_cast<int>(px), static_cast<int>(py), stangle, endangle);
+    if (py == 0) lastOnAxis = px;
     if (d2 > 0) {
       d2 += 4 * a2 * (3 - 2 * py);
     } else {
@@ -237,6 +236,10 @@ void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) 
     }
     --py;
   }
+  // A flat ellipse reaches py = 0 before px reaches a, since region 2 moves px
+  // by at most one per row: the rest of the outline runs along the axis row.
+  for (int64_t px2 = lastOnAxis + 1; px2 <= a; ++px2)
+    Plot4(x, y, static_cast<int>(px2), 0, stangle, endangle);
 }
 
 void circle(int x, int y, int radius) { ellipse(x, y, 0, 360, radius, radius * 7750 / 10000); }

@@ -19,6 +19,8 @@ class Host {
 
   // A windowing system answers: the mouse driver is present and an adapter is detected.
   virtual bool DisplayPresent() = 0;
+  // The adapter code detectgraph answers (3 EGA, 9 VGA, -2 none detected).
+  virtual int AdapterCode() { return DisplayPresent() ? 9 : -2; }
   // Opens the 640 × 350 picture (initgraph); false when no window can be opened.
   virtual bool OpenWindow() = 0;
   virtual void CloseWindow() = 0;  // closegraph

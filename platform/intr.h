@@ -10,6 +10,8 @@ struct Registers {
 };
 
 void intr(uint8_t number, Registers& regs);
+// When set, sees every block as it reaches the service, before the service runs (tests record calls).
+extern void (*InterruptMonitor)(uint8_t number, const Registers& regs);
 
 // Segment and offset of a block of memory, as a far pointer ES:DX names it.
 uint16_t Seg(const void* p);

@@ -49,9 +49,13 @@ TEST(Ready, TheClickTestLooksAtMouseXAlone) {
                              std::to_string(c.mask);
     const std::string outcome = c.outcome;
     EXPECT_EQ(r.exited, outcome == "exit") << what;
-    if (r.exited) EXPECT_EQ(r.status, 0) << what;
+    if (r.exited) {
+      EXPECT_EQ(r.status, 0) << what;
+    }
     EXPECT_EQ(InSelection(), outcome == "new") << what;
-    if (outcome == "none") EXPECT_TRUE(InStrip()) << what;
+    if (outcome == "none") {
+      EXPECT_TRUE(InStrip()) << what;
+    }
   }
 }
 

@@ -57,6 +57,7 @@ RunResult RunProgram(HeadlessHost& host, void (*program)()) {
   std::stable_sort(host.pointer.begin(), host.pointer.end(),
                    [](const PointerStep& a, const PointerStep& b) { return a.atUs < b.atUs; });
   SetHost(&host);
+  InitConsole();  // the text screen as the process finds it: blank, grey on black
   ResetSurface();
   MouseDriverPowerOn();
   RandSeed = 0;
