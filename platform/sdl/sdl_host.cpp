@@ -1,10 +1,192 @@
-// Placeholder while the desktop backend is written: refuses to start.
+// The real backend's host on the program's thread: takes pointer input from
+// the display thread (a single atomic load per host poll when nothing is
+// new), hands it a snapshot of the visible picture when the picture changed
+// and a refresh has passed, lets an idle polling loop sleep until input
+// comes, delays that keep the cursor live, the time of day, the speaker,
+// the terminal, and the end of the process.
+// Depends on: sdl_host.h, display_thread.h, sdl_audio.h, terminal.h,
+// monotonic.h, platform/host.h, platform/mouse_driver.h, platform/surface.h.
 #include "platform/sdl/sdl_host.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "platform/host.h"
+#include "platform/mouse_driver.h"
+#include "platform/sdl/display_thread.h"
+#include "platform/sdl/monotonic.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/terminal.h"
+#include "platform/surface.h"
+
+namespace {
+
+constexpr int MaxPollInterval = 1024;  // mouse polls between host polls while drawing
+// An idle polling loop sleeps until input comes; with none, it looks again
+// after 1 ms, then after ever longer waits up to this (ms), since input wakes
+// it at once anyway.
+constexpr int MaxIdleWaitMs = 16;
+
+class SdlHost final : public Host {
+ public:
+  bool DisplayPresent() override { return display_.Start(); }
+  bool OpenWindow() override;
+  void CloseWindow() override { display_.CloseWindow(); }
+  void Poll() override;
+  int PollInterval() const override { return interval_; }
+  void CursorMoved(int x, int y) override { display_.MovePointer(x, y); }
+  void Delay(uint32_t milliseconds) override;
+  TimeOfDay Clock() override;
+  void Tone(uint16_t, uint32_t period) override { SpeakerTone(period); }
+  int ConsoleColumns() override { return TerminalColumns(); }
+  int ConsoleRows() override { return TerminalRows(); }
+  void ConsoleClear(int foreground, int background) override {
+    TerminalWrite(TerminalEncoder().Clear(foreground, background));
+  }
+  void ConsoleMove(int column, int row) override { TerminalWrite(TerminalEncoder().Move(column, row)); }
+  void ConsoleText(std::string_view text, int foreground, int background) override {
+    TerminalWrite(TerminalEncoder().Text(text, foreground, background));
+  }
+  void ConsoleLineEnd() override { TerminalWrite(TerminalEncoder().LineEnd()); }
+  [[noreturn]] void Exit(int status) override;
+
+  void Stop() { display_.Stop(); }
+  DisplayThread& Display() { return display_; }
+
+ private:
+  void TakeInput();
+  bool PictureChanged() const { return dirty_ || MouseDriver.changed; }
+  void PresentIfDue(int64_t now);
+
+  DisplayThread display_;
+  int interval_ = 1;
+  int idleWaitMs_ = 1;
+  bool delayed_ = false;  // a delay ran since the last poll
+  bool dirty_ = true;     // drawn on since the last snapshot
+  bool releaseDue_ = false;  // a press reported after its release: the next poll releases it
+  int64_t lastFrameNs_ = 0;
+};
+
+bool SdlHost::OpenWindow() {
+  if (!display_.OpenWindow()) return false;
+  dirty_ = true;
+  lastFrameNs_ = 0;
+  return true;
+}
+
+void SdlHost::TakeInput() {
+  const DisplayThread::Input in = display_.TakeInput();
+  if (in.moved) MouseHostMotion(in.x, in.y);
+  MouseHostButtons(in.buttons);
+  releaseDue_ = in.buttons != in.held;
+  if (in.pictureLost) dirty_ = true;
+  if (in.closeAsked) WindowCloseRequested();
+}
+
+void SdlHost::PresentIfDue(int64_t now) {
+  if (!PictureChanged() || now - lastFrameNs_ < display_.RefreshNs() || !display_.FrameSlotFree()) return;
+  lastFrameNs_ = now;
+  MouseDriver.changed = false;
+  dirty_ = false;
+  ComposeVisiblePicture(display_.FrameSlot());
+  display_.PostFrame();
+}
+
+void SdlHost::Poll() {
+  const bool touched = SurfaceTouched;
+  SurfaceTouched = false;
+  dirty_ = dirty_ || touched;
+  // A poll after a poll with nothing drawn and no delay between: an idle
+  // polling loop. It may sleep until input comes, and its next mouse poll
+  // comes straight to the host; a drawing loop comes less often and never sleeps.
+  const bool idle = !touched && !delayed_;
+  delayed_ = false;
+  interval_ = idle ? 1 : std::min(interval_ * 2, MaxPollInterval);
+  if (releaseDue_ || display_.HasNews()) TakeInput();
+  if (!display_.WindowOpen()) {
+    if (idle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return;
+  }
+  int64_t now = MonotonicNs();
+  PresentIfDue(now);
+  if (!idle) {
+    idleWaitMs_ = 1;
+    return;
+  }
+  int64_t until = now + int64_t{idleWaitMs_} * 1'000'000;
+  if (PictureChanged()) {
+    // A snapshot waits its turn; past its turn, the display thread is still
+    // busy with the last one: look again shortly.
+    until = std::max(std::min(until, lastFrameNs_ + display_.RefreshNs()), now + 500'000);
+  }
+  display_.WaitForNews(until);
+  if (display_.HasNews()) {
+    TakeInput();
+    idleWaitMs_ = 1;
+  } else {
+    idleWaitMs_ = std::min(idleWaitMs_ * 2, MaxIdleWaitMs);
+  }
+  PresentIfDue(MonotonicNs());
+}
+
+void SdlHost::Delay(uint32_t milliseconds) {
+  const int64_t deadline = MonotonicNs() + int64_t{milliseconds} * 1'000'000;
+  dirty_ = dirty_ || SurfaceTouched;
+  SurfaceTouched = false;
+  delayed_ = true;
+  interval_ = 1;
+  for (;;) {
+    // The cursor follows the pointer during the delay, at most once a refresh.
+    if (releaseDue_ || display_.HasNews()) TakeInput();
+    int64_t now = MonotonicNs();
+    if (display_.WindowOpen()) {
+      PresentIfDue(now);
+      now = MonotonicNs();
+    }
+    if (now >= deadline) break;
+    int64_t until = deadline;
+    if (display_.WindowOpen() && PictureChanged()) until = std::min(until, lastFrameNs_ + display_.RefreshNs());
+    if (display_.WindowOpen()) {
+      display_.WaitForNews(std::max(until, now + 100'000));
+    } else {
+      std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(until)));
+    }
+  }
+}
+
+TimeOfDay SdlHost::Clock() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local{};
+  localtime_r(&ts.tv_sec, &local);
+  return TimeOfDay{static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
+                   static_cast<uint8_t>(local.tm_sec), static_cast<uint8_t>(ts.tv_nsec / 10'000'000)};
+}
+
+void SdlHost::Exit(int status) {
+  display_.Stop();  // window, audio device and window system closed
+  RestoreTerminal();
+  std::exit(status);
+}
+
+SdlHost* host = nullptr;  // made once, never destroyed: exit handlers may run while it is in use
+
+}  // namespace
 
 void UseSdlHost() {
-  std::fputs("velmor: the desktop backend is not built yet\n", stderr);
-  std::exit(1);
+  StartTerminal();
+  if (host == nullptr) host = new SdlHost;
+  SetHost(host);
+}
+
+void StopSdlHost() {
+  if (host != nullptr) host->Stop();
+}
+
+SdlHostCounters SdlCounters() { return host != nullptr ? host->Display().Counters() : SdlHostCounters{}; }
+void ResetSdlCounters() {
+  if (host != nullptr) host->Display().ResetCounters();
 }

@@ -1,7 +1,29 @@
 // The real backend: an SDL2 window showing the 640 × 350 picture, the host
 // pointer feeding the mouse driver, the speaker on the audio device and the
-// text console on the terminal the program was started from.
+// text console on the terminal the program was started from. All work with
+// the window system runs on a display thread of its own (display_thread.h),
+// so the program's thread never waits for it.
+// Depends on: platform/host.h (the seam it implements), SDL2.
 #pragma once
+#include <cstdint>
 
 // Installs the real backend as the platform's host.
 void UseSdlHost();
+// Closes the window system and the audio device and ends the display thread
+// (Exit does this itself; for a caller that returns from main instead).
+void StopSdlHost();
+
+// What the display thread has done, for the benchmark: presents, with the
+// widest gap between two and the time they took, and its reads of the window
+// system's events, with the longest stretch in which it read none.
+struct SdlHostCounters {
+  uint64_t presents = 0;
+  int64_t widestPresentGapNs = 0;
+  int64_t presentNs = 0;
+  uint64_t pumps = 0;
+  int64_t widestPumpGapNs = 0;
+};
+SdlHostCounters SdlCounters();
+void ResetSdlCounters();
+// The SDL renderer drawing the window, or "" while none is open.
+const char* SdlRendererName();
