@@ -26,11 +26,12 @@ void DrawChaos() {
   // With no points there is nothing to draw toward: the area stays empty and
   // the strip keeps answering. No point of an earlier selection is read.
   const bool drawing = PointCount >= 1;
+  const uint16_t points = static_cast<uint16_t>(PointCount);  // fixed while the figure grows
   int16_t x = drawing ? PointX[1] : 0, y = drawing ? PointY[1] : 0;
   bool done = false;
   while (!done) {
     if (drawing) {
-      const int16_t v = static_cast<int16_t>(random(static_cast<uint16_t>(PointCount)) + 1);
+      const int16_t v = static_cast<int16_t>(random(points) + 1);
       int16_t nx, ny;
       MidPoint(nx, ny, x, y, v);
       putpixel(nx, ny, v);

@@ -41,14 +41,6 @@ void HideMouse() {
   CallDriver();
 }
 
-uint16_t GetMouse(uint16_t& x, uint16_t& y) {
-  MouseRegs.AX = 3;
-  CallDriver();
-  x = static_cast<uint16_t>(MouseRegs.CX + 1);
-  y = static_cast<uint16_t>(MouseRegs.DX + 1);
-  return MouseRegs.BX;
-}
-
 void SetMousePos(uint16_t x, uint16_t y) {
   MouseRegs.AX = 4;
   MouseRegs.CX = Less1(x);

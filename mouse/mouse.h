@@ -17,7 +17,14 @@ void InitMouse();
 int16_t ResetMouse();
 void ShowMouse();
 void HideMouse();
-uint16_t GetMouse(uint16_t& x, uint16_t& y);  // the button mask: 1 left, 2 right, 4 middle
+// The button mask: 1 left, 2 right, 4 middle. Inline: the chaos drawing polls once per dot.
+inline uint16_t GetMouse(uint16_t& x, uint16_t& y) {
+  MouseRegs.AX = 3;
+  intr(0x33, MouseRegs);
+  x = static_cast<uint16_t>(MouseRegs.CX + 1);
+  y = static_cast<uint16_t>(MouseRegs.DX + 1);
+  return MouseRegs.BX;
+}
 void SetMousePos(uint16_t x, uint16_t y);
 void SetMouseWindow(uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2);  // left, top, right, bottom
 void SetMouseShape(int16_t n);  // 1 to 11; any other n sends the current buffer again

@@ -40,7 +40,7 @@ const void* FarToPointer(uint16_t segment, uint16_t offset) {
 
 void (*InterruptMonitor)(uint8_t number, const Registers& regs) = nullptr;
 
-void intr(uint8_t number, Registers& regs) {
+void InterruptService(uint8_t number, Registers& regs) {
   if (InterruptMonitor) InterruptMonitor(number, regs);
   if (number == 0x33) MouseDriverCall(regs);
 }

@@ -1,17 +1,25 @@
 // The software-interrupt service: hands a block of ten 16-bit registers to the
 // service behind an interrupt number and writes them back as it left them.
 // Only interrupt 33h (the mouse driver) is served.
-// Depends on: platform/mouse_driver.h.
+// Depends on: platform/registers.h, platform/mouse_driver.h.
 #pragma once
 #include <cstdint>
 
-struct Registers {
-  uint16_t AX, BX, CX, DX, BP, SI, DI, DS, ES, Flags;
-};
+#include "platform/mouse_driver.h"
+#include "platform/registers.h"
 
-void intr(uint8_t number, Registers& regs);
 // When set, sees every block as it reaches the service, before the service runs (tests record calls).
 extern void (*InterruptMonitor)(uint8_t number, const Registers& regs);
+void InterruptService(uint8_t number, Registers& regs);
+
+inline void intr(uint8_t number, Registers& regs) {
+  // The mouse's position poll comes once per plotted dot: served without a call.
+  if (number == 0x33 && regs.AX == 3 && InterruptMonitor == nullptr) {
+    MousePositionPoll(regs);
+    return;
+  }
+  InterruptService(number, regs);
+}
 
 // Segment and offset of a block of memory, as a far pointer ES:DX names it.
 uint16_t Seg(const void* p);

@@ -9,13 +9,20 @@
 #include <cstring>
 
 #include "platform/host.h"
+#include "platform/intr.h"
 #include "platform/surface.h"
 
 MouseDriverState MouseDriver;
 
-namespace {
+int MousePollCountdown = 1;
 
-int pollCountdown = 1;
+void MouseHostPollDue() {
+  Host& host = CurrentHost();
+  MousePollCountdown = host.PollInterval();
+  host.Poll();
+}
+
+namespace {
 
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
@@ -37,21 +44,14 @@ void SetLimits(uint16_t a, uint16_t b, int size, int& lo, int& hi) {
 
 void MouseDriverPowerOn() {
   MouseDriver = MouseDriverState{};
-  pollCountdown = 1;
+  MousePollCountdown = 1;
 }
 
 void MouseDriverCall(Registers& r) {
   MouseDriverState& m = MouseDriver;
   switch (r.AX) {
-    case 3:  // position and buttons: the hot path
-      if (--pollCountdown <= 0) {
-        Host& host = CurrentHost();
-        pollCountdown = host.PollInterval();
-        host.Poll();
-      }
-      r.BX = m.buttons;
-      r.CX = static_cast<uint16_t>(m.x);
-      r.DX = static_cast<uint16_t>(m.y);
+    case 3:  // position and buttons
+      MousePositionPoll(r);
       break;
     case 0: {  // reset and status; with no windowing system there is no driver to answer
       if (!CurrentHost().DisplayPresent()) break;

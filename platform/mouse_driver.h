@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/intr.h"
+#include "platform/registers.h"
 
 struct MouseDriverState {
   int showCount = -1;  // the cursor is on the screen exactly while this is 0
@@ -21,6 +21,17 @@ struct MouseDriverState {
 extern MouseDriverState MouseDriver;
 
 void MouseDriverCall(Registers& regs);  // interrupt 33h
+
+// Function 3, position and buttons: the hot path, inline. The host is asked
+// for input once every PollInterval() polls.
+extern int MousePollCountdown;
+void MouseHostPollDue();
+inline void MousePositionPoll(Registers& r) {
+  if (--MousePollCountdown <= 0) MouseHostPollDue();
+  r.BX = MouseDriver.buttons;
+  r.CX = static_cast<uint16_t>(MouseDriver.x);
+  r.DX = static_cast<uint16_t>(MouseDriver.y);
+}
 void MouseDriverPowerOn();              // the state before any reset (tests)
 
 // Host input: the pointer at picture pixel (x, y), clamped to the limits.

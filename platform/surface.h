@@ -9,6 +9,18 @@
 struct Viewport {
   int left = 0, top = 0, right = ScreenWidth - 1, bottom = ScreenHeight - 1;  // screen pixels
   bool clip = true;
+  // The per-pixel test, worked out once: viewport point (x, y) is drawn when
+  // unsigned(x - minX) <= spanX and unsigned(y - minY) <= spanY. Clipping
+  // keeps it inside the viewport; without clipping it is kept on the screen.
+  int minX = 0, minY = 0;
+  unsigned spanX = ScreenWidth - 1, spanY = ScreenHeight - 1;
+
+  Viewport() = default;
+  Viewport(int l, int t, int r, int b, bool c)
+      : left(l), top(t), right(r), bottom(b), clip(c),
+        minX(c ? 0 : -l), minY(c ? 0 : -t),
+        spanX(static_cast<unsigned>(c ? r - l : ScreenWidth - 1)),
+        spanY(static_cast<unsigned>(c ? b - t : ScreenHeight - 1)) {}
 };
 
 struct SurfaceState {
@@ -35,12 +47,8 @@ void RequireOpenSurface();
 // Plots one pixel at viewport coordinates in colour c, honouring clipping.
 inline void PlotClipped(int x, int y, int c) {
   const Viewport& v = Surface.viewport;
-  x += v.left;
-  y += v.top;
-  if (v.clip ? (x < v.left || x > v.right || y < v.top || y > v.bottom)
-             : (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight))
-    return;
-  FrameBuffer[y * ScreenWidth + x] = static_cast<uint8_t>(c & 15);
+  if (static_cast<unsigned>(x - v.minX) > v.spanX || static_cast<unsigned>(y - v.minY) > v.spanY) return;
+  FrameBuffer[(y + v.top) * ScreenWidth + (x + v.left)] = static_cast<uint8_t>(c & 15);
 }
 inline uint8_t PixelAt(int x, int y) { return FrameBuffer[y * ScreenWidth + x]; }  // screen pixels
 
