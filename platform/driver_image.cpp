@@ -40,7 +40,7 @@ std::span<const uint8_t> substitute;  // tests: an image to hand out instead
 
 }  // namespace
 
-std::span<const uint8_t> EgaVgaDriverImage() {
+std::span<const uint8_t> DisplayDriverImage() {
   return substitute.data() ? substitute : std::span<const uint8_t>{Driver.bytes, sizeof Driver.bytes};
 }
 

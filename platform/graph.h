@@ -48,7 +48,7 @@ void settextjustify(int horiz, int vert);
 void outtextxy(int x, int y, std::string_view text);
 
 // The display driver and the four stroked fonts, compiled into the program.
-std::span<const uint8_t> EgaVgaDriverImage();
+std::span<const uint8_t> DisplayDriverImage();
 std::span<const uint8_t> TriplexFontImage();
 std::span<const uint8_t> SmallFontImage();
 std::span<const uint8_t> SansSerifFontImage();

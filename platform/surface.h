@@ -56,5 +56,5 @@ inline uint8_t PixelAt(int x, int y) { return FrameBuffer[y * ScreenWidth + x]; 
 void ResetTextState();
 // Back to the state of a program that has not started: closed, nothing registered.
 void ResetSurface();
-// Tests: EgaVgaDriverImage() hands out this image instead, until ResetSurface().
+// Tests: DisplayDriverImage() hands out this image instead, until ResetSurface().
 void SubstituteDriverImage(std::span<const uint8_t> image);

@@ -17,7 +17,7 @@ void StartGraphics() {
     WriteLn("This program requires an EGA");
     Halt(0);
   }
-  if (registerbgidriver(EgaVgaDriverImage()) < 0) return;
+  if (registerbgidriver(DisplayDriverImage()) < 0) return;
   int d = adapter, m = mode;
   initgraph(d, m, "");
   setgraphmode(mode);

@@ -511,7 +511,7 @@ struct SpoiltImage {
 std::vector<uint8_t> spoiltImage;
 
 TEST(DriverRegistration, ASpoiltImageIsRefusedAndTheSurfaceNeverOpens) {
-  const auto good = EgaVgaDriverImage();
+  const auto good = DisplayDriverImage();
   ASSERT_GT(good.size(), 24u);
   const SpoiltImage cases[] = {
       {"empty", [](std::vector<uint8_t>& v) { v.clear(); }},
@@ -542,7 +542,7 @@ TEST(DriverRegistration, ASpoiltImageIsRefusedAndTheSurfaceNeverOpens) {
   // The real image is accepted and opens the surface.
   HeadlessHost host;
   const RunResult r = RunProgram(host, [] {
-    EXPECT_GE(registerbgidriver(EgaVgaDriverImage()), 0);
+    EXPECT_GE(registerbgidriver(DisplayDriverImage()), 0);
     int driver = VGA, mode = EGAHI;
     initgraph(driver, mode, "");
     EXPECT_EQ(driver, 0);

@@ -110,7 +110,7 @@ TEST(StartGraphics, VgaIsOpenedInTheSame350LineMode) {
     detectgraph(driver, mode);
     EXPECT_EQ(driver, VGA);
     EXPECT_NE(mode, EGAHI);
-    EXPECT_GE(registerbgidriver(EgaVgaDriverImage()), 0);
+    EXPECT_GE(registerbgidriver(DisplayDriverImage()), 0);
     initgraph(driver, mode, "");
     EXPECT_LT(driver, 0);  // the proposed mode is not the surface's
     EXPECT_FALSE(Surface.open);
@@ -169,7 +169,7 @@ TEST(StartGraphics, OpensBlackWithTheDefaultsWhateverWasThereBefore) {
 // A driver image whose signature is spoilt: registration refuses it.
 const std::vector<uint8_t>& SpoiltDriver() {
   static const std::vector<uint8_t> image = [] {
-    const std::span<const uint8_t> good = EgaVgaDriverImage();
+    const std::span<const uint8_t> good = DisplayDriverImage();
     std::vector<uint8_t> copy(good.begin(), good.end());
     copy[0] ^= 0xFF;
     return copy;
