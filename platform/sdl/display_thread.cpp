@@ -53,12 +53,27 @@ struct XErrorReport {  // Xlib's XErrorEvent, as far as it is read here
 };
 
 int RequestFailed(void*, XErrorReport* e) {
+  // SDL wakes its event wait by sending an event to the window; one still
+  // on its way when the window is closed comes back as BadWindow. Harmless.
+  constexpr unsigned char SendEventRequest = 25, BadWindowError = 3;
+  if (e->request == SendEventRequest && e->code == BadWindowError) return 0;
   char line[96];
   const int n = std::snprintf(line, sizeof line, "velmor: the window system refused request %u.%u (error %u)\n",
                               e->request, e->minor, e->code);
   if (n > 0) (void)!::write(STDERR_FILENO, line, static_cast<size_t>(std::min<int>(n, sizeof line - 1)));
   RestoreTerminal();
   _exit(1);
+}
+
+using RequestHandler = int (*)(void*, XErrorReport*);
+using SetRequestHandler = RequestHandler (*)(RequestHandler);
+
+// Before SDL starts: SDL restores, when it shuts down, the handler it found,
+// so that one must be ours too, not Xlib's print-and-exit.
+void HandleX11ErrorsFromTheStart() {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+  if (x11 == nullptr) return;
+  if (auto set = reinterpret_cast<SetRequestHandler>(dlsym(x11, "XSetErrorHandler"))) set(RequestFailed);
 }
 
 void WatchX11Connection() {
@@ -232,6 +247,7 @@ bool DisplayThread::StartVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   ChooseVideoDrivers();
+  HandleX11ErrorsFromTheStart();
   bool up;
   {
     QuietStderr quiet;  // no display: probing libraries complain there

@@ -1,9 +1,10 @@
 # The real backend's tests. Included at the end of the top CMakeLists.txt.
 #  - velmor_backend_tests: its pure parts (picture geometry, terminal codes,
 #    square wave, audio clock) as GoogleTest cases, label "backend";
-#  - the end-to-end tests: build/velmor under a private Xvfb each, driven by
-#    xdotool, its terminal a tmux pane, label "e2e" (scripts/setup installs
-#    the tools; python3 with its standard library runs them).
+#  - the end-to-end tests (velmor_e2e.py, one ctest entry per test): the
+#    velmor binary under a private Xvfb each, driven by xdotool, its terminal
+#    a tmux pane, label "e2e" (scripts/setup installs the tools; python3 with
+#    its standard library runs them).
 
 add_executable(velmor_backend_tests ${CMAKE_SOURCE_DIR}/tests/e2e/backend_units_test.cpp)
 target_link_libraries(velmor_backend_tests PRIVATE velmor_sdl GTest::gtest GTest::gtest_main)
@@ -16,8 +17,10 @@ find_program(VELMOR_TMUX tmux)
 find_program(VELMOR_IMPORT import)
 find_program(VELMOR_XWININFO xwininfo)
 if(Python3_Interpreter_FOUND AND VELMOR_XVFB AND VELMOR_XDOTOOL AND VELMOR_TMUX AND VELMOR_IMPORT AND VELMOR_XWININFO)
-  foreach(name no_display window_opens_and_exit_leaves start_size_per_desktop main_screen_pixels
-               window_close_leaves_as_exit interrupt_mid_drawing display_lost beep_lasts_100_ms)
+  foreach(name whole_session no_display window_opens_and_exit_leaves start_size_per_desktop main_screen_pixels
+               window_close_leaves_as_exit window_close_in_selection window_close_in_drawing
+               no_audio_device stdout_not_a_terminal interrupt_mid_drawing terminate_mid_drawing
+               display_lost display_lost_on_title display_lost_in_drawing beep_lasts_100_ms started_twice)
     add_test(NAME e2e.${name}
              COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/velmor_e2e.py ${name} $<TARGET_FILE:velmor>)
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60)

@@ -1,21 +1,37 @@
 """Drives the real velmor binary for the end-to-end tests: a private Xvfb on a
 display number it picks itself, the program in a private tmux pane standing
-for its terminal, the pointer through xdotool, screenshots through
-ImageMagick's import (PPM read here), and the window manager's close request
-sent as a WM_DELETE_WINDOW message through libX11 (ctypes).
-Python standard library only; the X tools come from scripts/setup."""
+for its terminal (every byte it writes there recorded), the pointer through
+xdotool, the picture read back from the X server (XGetImage through libX11
+and ctypes) and turned into colour numbers, the window manager's close
+request sent as a WM_DELETE_WINDOW message, the terminal's cells with their
+colours parsed from tmux, and the disk audio driver's samples split into
+tones. Python standard library only; the X tools come from scripts/setup."""
 
 import ctypes
 import ctypes.util
+import functools
 import os
+import re
 import shutil
+import signal
+import struct
 import subprocess
 import tempfile
 import time
+import zlib
 
 PICTURE_W, PICTURE_H = 640, 350
 NOTICE = "Thank you for drawing with Velmor."
 NO_MOUSE = "This program requires a Microsoft Mouse or compatible."
+PALETTE = (0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF)
+COLOUR_OF_RGB = {rgb: n for n, rgb in enumerate(PALETTE)}
+REFERENCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reference")
+# The closing notice: (row, column of its first character, colour) of each
+# line, rows and columns 1-based; every other row of the screen stays blank.
+NOTICE_LAYOUT = ((5, 10, 12), (6, 32, 12), (8, 30, 11), (9, 30, 11), (10, 30, 11), (12, 15, 14))
+NOTICE_CURSOR = (15, 14)  # where the notice leaves the cursor: column, row
+AUDIO_RATE = 48000        # the speaker opens the device at 48 kHz, mono, 32-bit float
 
 
 class Failure(AssertionError):
@@ -50,6 +66,119 @@ def fit_picture(w, h):
     return (w - rw) // 2, (h - rh) // 2, rw, rh
 
 
+def child_pids(pid):
+    pids = []
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/children" % (pid, task)) as f:
+                pids += [int(p) for p in f.read().split()]
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return pids
+
+
+def cpu_ticks(pid):
+    """utime + stime of a process, all its threads, in clock ticks."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+# ---- libX11 through ctypes: the picture read back, the close request ----
+
+class _XImage(ctypes.Structure):  # the leading fields of Xlib's XImage
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+_x11_lib = None
+
+
+def _x11():
+    global _x11_lib
+    if _x11_lib is None:
+        x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XGetImage.restype = ctypes.POINTER(_XImage)
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                 ctypes.POINTER(_XEvent)]
+        x.XFlush.argtypes = [ctypes.c_void_p]
+        _x11_lib = x
+    return _x11_lib
+
+
+class _Connection:
+    """One short X connection; closed again at once, so that no connection of
+    the test is open when a test takes the X server away."""
+
+    def __init__(self, display_name):
+        self.x = _x11()
+        self.dpy = self.x.XOpenDisplay(display_name.encode())
+        check(self.dpy, "cannot open " + display_name)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.x.XCloseDisplay(self.dpy)
+
+
+def grab(display_name, left, top, width, height):
+    """The root window's pixels in a rectangle: (32-bit little-endian words
+    0x00RRGGBB as a memoryview, words per line)."""
+    with _Connection(display_name) as c:
+        image = c.x.XGetImage(c.dpy, c.x.XDefaultRootWindow(c.dpy), left, top, width, height, 0xFFFFFFFF, 2)
+        check(bool(image), "XGetImage failed")
+        try:
+            im = image.contents
+            check(im.bits_per_pixel == 32 and im.byte_order == 0 and im.red_mask == 0xFF0000,
+                  "unexpected X image format: %d bits, byte order %d" % (im.bits_per_pixel, im.byte_order))
+            data = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+            return memoryview(data).cast("I"), im.bytes_per_line // 4
+        finally:
+            c.x.XFree(image.contents.data)
+            c.x.XFree(image)
+
+
+def send_delete_window(display_name, window):
+    """What a window manager sends when the user closes a window: a
+    WM_PROTOCOLS client message carrying WM_DELETE_WINDOW."""
+    with _Connection(display_name) as c:
+        ev = _XEvent()
+        ev.xclient.type = 33  # ClientMessage
+        ev.xclient.window = window
+        ev.xclient.message_type = c.x.XInternAtom(c.dpy, b"WM_PROTOCOLS", 0)
+        ev.xclient.format = 32
+        ev.xclient.data[0] = c.x.XInternAtom(c.dpy, b"WM_DELETE_WINDOW", 0)
+        ev.xclient.data[1] = 0  # CurrentTime
+        check(c.x.XSendEvent(c.dpy, window, 0, 0, ctypes.byref(ev)) != 0, "XSendEvent failed")
+        c.x.XFlush(c.dpy)
+
+
+# ---- the X server ----
+
 class Xvfb:
     def __init__(self, width=1280, height=1024):
         self.width, self.height = width, height
@@ -81,6 +210,11 @@ class Xvfb:
             raise Failure("%s failed: %s" % (" ".join(args), r.stderr.strip()))
         return r.stdout
 
+    def pointer(self):
+        """The host pointer's position on the screen."""
+        out = dict(kv.split(":") for kv in self.run("xdotool", "getmouselocation").split())
+        return int(out["x"]), int(out["y"])
+
     def stop(self):
         if self.proc.poll() is None:
             self.proc.terminate()
@@ -91,13 +225,97 @@ class Xvfb:
                 self.proc.wait()
 
 
-class Pane:
-    """The program started in an 80 x 25 tmux pane, as from a terminal."""
+# ---- the terminal ----
 
-    def __init__(self, binary, display=None, extra_env=None):
+_CSI = re.compile(rb"\x1b\[([0-9;?]*)([A-Za-z])")
+
+
+def visible_text(raw):
+    """What a byte stream shows once its escape sequences and line ends are
+    taken out."""
+    return _CSI.sub(b"", raw).replace(b"\r", b"").replace(b"\n", b"")
+
+
+class Cell:
+    __slots__ = ("ch", "fg", "attrs")
+
+    def __init__(self, ch, fg, attrs):
+        self.ch, self.fg, self.attrs = ch, fg, attrs
+
+
+def parse_capture(text, rows=25):
+    """tmux's capture-pane -p -e output as rows of cells. A cell's fg is the
+    console colour number of its ANSI foreground (None for the terminal's
+    default); attrs holds every other SGR parameter in effect, a background
+    other than the default as ("bg", its SGR number)."""
+    fg, bg, attrs = None, None, frozenset()
+    screen = []
+    for line in text.split("\n")[:rows]:
+        cells = []
+        pos = 0
+        while pos < len(line):
+            m = re.match(r"\x1b\[([0-9;]*)m", line[pos:])
+            if m:
+                for p in (m.group(1) or "0").split(";"):
+                    n = int(p or 0)
+                    if n == 0:
+                        fg, bg, attrs = None, None, frozenset()
+                    elif n == 39:
+                        fg = None
+                    elif n == 49 or 40 <= n <= 47 or 100 <= n <= 107:
+                        bg = None if n == 49 else n
+                    elif 30 <= n <= 37 or 90 <= n <= 97:
+                        base = n - (30 if n < 90 else 90)
+                        fg = ((base & 2) | ((base & 1) << 2) | ((base & 4) >> 2)) + (8 if n >= 90 else 0)
+                    else:
+                        attrs = attrs | {n}
+                pos += m.end()
+                continue
+            check(line[pos] != "\x1b", "unexpected escape in the pane: %r" % line[pos:pos + 12])
+            cells.append(Cell(line[pos], fg, attrs | ({("bg", bg)} if bg else set())))
+            pos += 1
+        screen.append(cells)
+    while len(screen) < rows:
+        screen.append([])
+    return screen
+
+
+def row_text(cells):
+    return "".join(c.ch for c in cells).rstrip()
+
+
+def check_notice_rows(lines, where):
+    """The closing notice's places in rows of plain text (1-based rows and
+    columns): each line starts at its column on its row and ends on it, and
+    every other row is blank. Returns the six lines' texts."""
+    texts = []
+    layout = {row: column for row, column, _ in NOTICE_LAYOUT}
+    for row in range(1, 26):
+        line = lines[row - 1].rstrip() if row <= len(lines) else ""
+        if row not in layout:
+            check(line == "", "%s: row %d should be blank, holds %r" % (where, row, line))
+            continue
+        column = layout[row]
+        check(line[:column - 1] == " " * (column - 1) and line[column - 1:column] not in ("", " "),
+              "%s: row %d should start at column %d: %r" % (where, row, column, line))
+        check(len(line) < 80, "%s: row %d runs to the right edge: %r" % (where, row, line))
+        texts.append(line[column - 1:])
+    check(NOTICE in texts[0], "%s: the first line %r lacks %r" % (where, texts[0], NOTICE))
+    return texts
+
+
+class Pane:
+    """The program started in an 80 x 25 tmux pane, as from a terminal. Every
+    byte the pane receives (the program's standard output and error) is
+    recorded: the program starts only once the recording runs. `before` is a
+    shell command run in the pane just before the program."""
+
+    def __init__(self, binary, display=None, extra_env=None, before=""):
         self.dir = tempfile.mkdtemp(prefix="velmor-e2e-")
         self.socket = os.path.join(self.dir, "tmux")
         self.status_file = os.path.join(self.dir, "status")
+        self.record_file = os.path.join(self.dir, "written")
+        gate = os.path.join(self.dir, "gate")
         env = {"TERM": "xterm-256color"}
         if display:
             env["DISPLAY"] = display
@@ -105,19 +323,62 @@ class Pane:
         assigns = " ".join("%s='%s'" % kv for kv in env.items())
         unset = "-u NO_COLOR -u WAYLAND_DISPLAY" + ("" if display else " -u DISPLAY")
         # The shell traps Ctrl-C so that it lives on to record the program's status.
-        command = "trap : INT TERM; env %s %s '%s'; echo $? > '%s.tmp'; mv '%s.tmp' '%s'; sleep 600" % (
-            unset, assigns, binary, self.status_file, self.status_file, self.status_file)
+        command = ("trap : INT TERM; while [ ! -e '%s' ]; do sleep 0.01; done; %s env %s %s '%s'; "
+                   "echo $? > '%s.tmp'; mv '%s.tmp' '%s'; sleep 600") % (
+            gate, (before + ";") if before else "", unset, assigns, binary,
+            self.status_file, self.status_file, self.status_file)
         subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "25",
                         "sh", "-c", command], check=True, timeout=10)
+        self.tmux("pipe-pane", "-o", "cat > '%s'" % self.record_file)
+        open(gate, "w").close()
+
+    def tmux(self, *args):
+        return subprocess.run(["tmux", "-S", self.socket] + list(args), capture_output=True, text=True,
+                              timeout=10).stdout
 
     def pid(self):
-        out = subprocess.run(["tmux", "-S", self.socket, "list-panes", "-F", "#{pane_pid}"],
-                             capture_output=True, text=True, timeout=10).stdout.strip()
+        out = self.tmux("list-panes", "-F", "#{pane_pid}").strip()
         return int(out) if out else None
 
+    def program_pid(self, timeout=10.0):
+        """The program's process (the pane's shell's child)."""
+        shell = self.pid()
+        check(shell, "no pane")
+
+        def find():
+            for p in child_pids(shell):
+                try:
+                    with open("/proc/%d/comm" % p) as f:
+                        if f.read().strip() not in ("sleep", "sh", "env"):
+                            return p
+                except FileNotFoundError:
+                    pass
+            return None
+
+        return wait_for("the program's process", find, timeout)
+
     def screen(self, escapes=False):
-        args = ["tmux", "-S", self.socket, "capture-pane", "-p"] + (["-e"] if escapes else [])
-        return subprocess.run(args, capture_output=True, text=True, timeout=10).stdout
+        return self.tmux("capture-pane", "-p", *(["-e"] if escapes else []))
+
+    def cells(self):
+        return parse_capture(self.screen(escapes=True))
+
+    def cursor(self):
+        """(column, row) 1-based, and whether the cursor is shown."""
+        x, y, shown = self.tmux("display", "-p", "#{cursor_x} #{cursor_y} #{cursor_flag}").split()
+        return (int(x) + 1, int(y) + 1), shown == "1"
+
+    def write_to_terminal(self, text):
+        """Writes text to the pane's terminal, as the next program would."""
+        with open(self.tmux("display", "-p", "#{pane_tty}").strip(), "w") as tty:
+            tty.write(text)
+
+    def written(self):
+        try:
+            with open(self.record_file, "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return b""
 
     def send_keys(self, *keys):
         subprocess.run(["tmux", "-S", self.socket, "send-keys"] + list(keys), check=True, timeout=10)
@@ -133,19 +394,51 @@ class Pane:
         wait_for("the program to end", lambda: self.status() is not None, timeout)
         return self.status()
 
+    def check_notice(self):
+        """The closing notice on the pane: the lines at their rows and
+        columns in their colours, the rest blank, the cursor where the
+        notice left it and shown; and nothing else was ever written to the
+        terminal, before the notice or after it."""
+        screen = self.cells()
+        texts = check_notice_rows([row_text(r) for r in screen], "terminal")
+        for row, column, colour in NOTICE_LAYOUT:
+            line = screen[row - 1]
+            inked = [c for c in line[column - 1:] if c.ch != " "]
+            wrong = {(c.fg, tuple(sorted(map(str, c.attrs)))) for c in inked} - {(colour, ())}
+            check(not wrong, "row %d: colours %s, want %d alone" % (row, sorted(wrong, key=str), colour))
+        (column, row), shown = self.cursor()
+        check((column, row) == NOTICE_CURSOR, "cursor at column %d row %d after the notice" % (column, row))
+        check(shown, "the cursor is hidden after the program ended")
+        # The program's last bytes reset the terminal and show its cursor.
+        wait_for("the notice and the reset in the recording",
+                 lambda: self.written().rfind(b"\x1b[?25h") > self.written().find(NOTICE.encode()) >= 0, 5)
+        raw = self.written()
+        check(visible_text(raw).decode(errors="replace") == "".join(texts),
+              "the program wrote more than the notice to its terminal: %r" % raw[:400])
+        first_clear = raw.find(b"\x1b[2J")
+        check(re.fullmatch(rb"(\x1b\[[0-9;]*m)*", raw[:first_clear]) is not None,
+              "written before the notice's clear: %r" % raw[:first_clear])
+        return texts
+
     def stop(self):
         subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True, timeout=10)
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-class Window:
-    """The program's window on an Xvfb: geometry, pointer, screenshots."""
+# ---- the program's window ----
 
-    def __init__(self, xvfb, timeout=10.0):
+class Window:
+    """The program's window on an Xvfb: geometry, pointer, pictures. With pid
+    set, the window of that process (when several programs share a display)."""
+
+    def __init__(self, xvfb, timeout=10.0, pid=None):
         self.x = xvfb
 
         def find():
             out = xvfb.run("xdotool", "search", "--onlyvisible", "--name", "^Velmor$", check_rc=False).split()
+            if pid is not None:  # xdotool's own --pid does not find these windows
+                out = [w for w in out if xvfb.run("xprop", "-id", w, "_NET_WM_PID", check_rc=False).split()[-1:]
+                       == [str(pid)]]
             return out[0] if len(out) == 1 else None
 
         self.id = wait_for("the window", find, timeout)
@@ -186,81 +479,187 @@ class Window:
         args += ["mouseup", str(button)]
         self.x.run(*args)
 
+    def pointer_pixel(self):
+        """The picture pixel under the host pointer (the program moves the
+        host pointer with its cursor)."""
+        sx, sy = self.x.pointer()
+        rx, ry, rw, rh = self.rect
+        return (sx - self.left - rx) * PICTURE_W // rw, (sy - self.top - ry) * PICTURE_H // rh
+
+    def wait_pointer(self, pixel, what, timeout=10.0):
+        wait_for("%s (pointer at picture pixel %s)" % (what, pixel), lambda: self.pointer_pixel() == pixel, timeout)
+
     def screenshot(self):
         return Screenshot(self.x, self)
+
+    def picture(self):
+        """The picture as shown now, as colour numbers."""
+        return Picture(self)
 
     def picture_pixel(self, shot, px, py):
         wx, wy = self.window_point(px, py)
         return shot.rgb(self.left + wx, self.top + wy)
 
+    def move_to(self, sx, sy):
+        """Moves the window to screen position (sx, sy); no window manager runs."""
+        self.x.run("xdotool", "windowmove", "--sync", self.id, str(sx), str(sy))
+        self.refresh_geometry()
+
+    def focus(self):
+        """Gives the window the input focus, as a window manager would on a
+        click; the program moves the host pointer only in a focused window."""
+        self.x.run("xdotool", "windowfocus", "--sync", self.id)
+
     def close_by_window_manager(self):
         send_delete_window(self.x.display, int(self.id))
 
+    def gone(self):
+        return self.x.run("xdotool", "search", "--name", "^Velmor$", check_rc=False).split().count(self.id) == 0
+
 
 class Screenshot:
+    """The whole screen as 0xRRGGBB values."""
+
     def __init__(self, xvfb, window=None):
-        data = subprocess.run(["import", "-window", "root", "ppm:-"], env=xvfb.env(), capture_output=True,
-                              timeout=30, check=True).stdout
-        fields, pos = [], 0
-        while len(fields) < 4:  # magic, width, height, maxval; comments skipped
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            if data[pos:pos + 1] == b"#":
-                pos = data.index(b"\n", pos) + 1
-                continue
-            end = pos
-            while not data[end:end + 1].isspace():
-                end += 1
-            fields.append(data[pos:end])
-            pos = end
-        check(fields[0] == b"P6", "screenshot is not a binary PPM")
-        self.width, self.height, maxval = int(fields[1]), int(fields[2]), int(fields[3])
-        self.step = 2 if maxval > 255 else 1
-        self.pixels = data[pos + 1:]
+        self.width, self.height = xvfb.width, xvfb.height
+        self.words, self.stride = grab(xvfb.display, 0, 0, xvfb.width, xvfb.height)
 
     def rgb(self, x, y):
-        i = (y * self.width + x) * 3 * self.step
-        p = self.pixels
-        s = self.step
-        return (p[i] << 16) | (p[i + s] << 8) | p[i + 2 * s]
+        return self.words[y * self.stride + x] & 0xFFFFFF
 
 
-# ---- the window manager's close request, with no window manager running ----
+class Picture:
+    """The 640 x 350 picture as shown in the window, read back at the centre
+    of each picture pixel's area: colour numbers 0 to 15, or -1 where the
+    shown colour is none of the 16 (a blend of neighbours, say)."""
 
-class _ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+    def __init__(self, window):
+        w = window
+        words, stride = grab(w.x.display, w.left, w.top, w.width, w.height)
+        xs = [w.window_point(px, 0)[0] for px in range(PICTURE_W)]
+        lookup = COLOUR_OF_RGB.get
+        self.rows = []
+        for py in range(PICTURE_H):
+            base = w.window_point(0, py)[1] * stride
+            self.rows.append([lookup(words[base + x] & 0xFFFFFF, -1) for x in xs])
+
+    def __call__(self, px, py):
+        return self.rows[py][px]
+
+    def ink(self, x1, y1, x2, y2, skip=None):
+        """{(x, y): colour} of the pixels in the rectangle that are not
+        black, leaving out the rectangle skip (x1, y1, x2, y2)."""
+        out = {}
+        for y in range(y1, y2 + 1):
+            row = self.rows[y]
+            for x in range(x1, x2 + 1):
+                if row[x] != 0 and not (skip and skip[0] <= x <= skip[2] and skip[1] <= y <= skip[3]):
+                    out[(x, y)] = row[x]
+        return out
+
+    def count(self, colour, x1, y1, x2, y2):
+        return sum(row[x1:x2 + 1].count(colour) for row in self.rows[y1:y2 + 1])
+
+    def differences(self, reference, skip=()):
+        """Pixels that differ from a reference picture (rows of colour
+        numbers), outside the rectangles in skip."""
+        out = []
+        for y in range(PICTURE_H):
+            mine, theirs = self.rows[y], reference[y]
+            if mine == theirs:
+                continue
+            for x in range(PICTURE_W):
+                if mine[x] != theirs[x] and not any(s[0] <= x <= s[2] and s[1] <= y <= s[3] for s in skip):
+                    out.append((x, y, mine[x], theirs[x]))
+        return out
 
 
-class _XEvent(ctypes.Union):
-    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+@functools.lru_cache(maxsize=None)
+def read_reference(name):
+    """A committed reference picture (tests/reference/NAME.png, 8-bit indexed
+    with the 16 colours as its palette) as rows of colour numbers."""
+    with open(os.path.join(REFERENCE_DIR, name + ".png"), "rb") as f:
+        data = f.read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", name + ".png is not a PNG")
+    pos, idat, palette = 8, b"", []
+    width = height = 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour_type, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            check((depth, colour_type, interlace) == (8, 3, 0), name + ".png: not 8-bit indexed")
+        elif kind == b"PLTE":
+            palette = [int.from_bytes(body[i:i + 3], "big") for i in range(0, len(body), 3)]
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    check((width, height) == (PICTURE_W, PICTURE_H), name + ".png is %dx%d" % (width, height))
+    colour = [COLOUR_OF_RGB.get(rgb, -1) for rgb in palette]
+    raw = zlib.decompress(idat)
+    rows, prev = [], bytearray(width)
+    for y in range(height):
+        kind, line = raw[y * (width + 1)], bytearray(raw[y * (width + 1) + 1:(y + 1) * (width + 1)])
+        for x in range(width):
+            a = line[x - 1] if x else 0
+            b, c = prev[x], (prev[x - 1] if x else 0)
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([colour[i] for i in line])
+        prev = line
+    return rows
 
 
-def send_delete_window(display_name, window):
-    """What a window manager sends when the user closes a window: a
-    WM_PROTOCOLS client message carrying WM_DELETE_WINDOW."""
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.POINTER(_XEvent)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    dpy = x11.XOpenDisplay(display_name.encode())
-    check(dpy, "cannot open " + display_name)
-    try:
-        ev = _XEvent()
-        ev.xclient.type = 33  # ClientMessage
-        ev.xclient.window = window
-        ev.xclient.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
-        ev.xclient.format = 32
-        ev.xclient.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
-        ev.xclient.data[1] = 0  # CurrentTime
-        check(x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(ev)) != 0, "XSendEvent failed")
-        x11.XFlush(dpy)
-    finally:
-        x11.XCloseDisplay(dpy)
+# ---- the speaker, through SDL's disk audio driver ----
 
+def read_samples(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    n = len(data) // 4
+    return struct.unpack("<%df" % n, data[:n * 4])
+
+
+def find_tones(samples, rate=AUDIO_RATE, level=0.05, bridge_ms=2.0):
+    """The stretches of sound: (first sample, last sample, pitch in Hz) for
+    each run of samples above level, gaps shorter than bridge_ms (a square
+    wave's own crossings) bridged. The pitch comes from the first and last
+    rising zero crossings, interpolated between samples."""
+    bridge = int(rate * bridge_ms / 1000)
+    runs = []
+    for i, v in enumerate(samples):
+        if abs(v) > level:
+            if runs and i - runs[-1][1] <= bridge:
+                runs[-1][1] = i
+            else:
+                runs.append([i, i])
+    tones = []
+    for first, last in runs:
+        rising = [i + samples[i] / (samples[i] - samples[i + 1])
+                  for i in range(first, last) if samples[i] < 0 <= samples[i + 1]]
+        hz = (len(rising) - 1) * rate / (rising[-1] - rising[0]) if len(rising) > 2 else 0.0
+        tones.append((first, last, hz))
+    return tones
+
+
+def stop_all(*things):
+    """Stops panes, Xvfbs and processes, whatever happens to each."""
+    for t in things:
+        if t is None:
+            continue
+        try:
+            if isinstance(t, subprocess.Popen):
+                if t.poll() is None:
+                    t.send_signal(signal.SIGKILL)
+                    t.wait(5)
+            else:
+                t.stop()
+        except Exception:  # noqa: BLE001 - cleaning up: go on with the rest
+            pass
