@@ -15,6 +15,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
+#include "tests/support/open_surface.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ class Cursor : public ::testing::Test {
  protected:
   HeadlessHost host;
   void SetUp() override {
-    SetHost(&host);
-    ResetSurface();
-    MouseDriverPowerOn();
-    InitCrt();
-    InitMouse();
+    StartFreshPlatform(host);
     std::memset(FrameBuffer, Grey, sizeof FrameBuffer);
   }
   // The visible picture, in a buffer of exactly the screen's size.

@@ -16,6 +16,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/mouse_driver.h"
 #include "platform/surface.h"
+#include "tests/support/open_surface.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ class MouseServices : public ::testing::Test {
  protected:
   HeadlessHost host;
   void SetUp() override {
-    SetHost(&host);
-    ResetSurface();
-    MouseDriverPowerOn();
-    InitCrt();
-    InitMouse();
+    StartFreshPlatform(host);
     calls.clear();
     InterruptMonitor = Record;
   }

@@ -11,16 +11,22 @@
 #include "platform/surface.h"
 #include "screenkit/screenkit.h"
 
+// The platform as a fresh process finds it on this host, after the modules'
+// initialisation: console sized, mouse driver reset, surface not yet open.
+inline void StartFreshPlatform(HeadlessHost& host) {
+  SetHost(&host);
+  ResetSurface();
+  MouseDriverPowerOn();
+  RandSeed = 0;
+  InitCrt();
+  InitMouse();
+}
+
 class OpenSurface : public ::testing::Test {
  protected:
   HeadlessHost host;
   void SetUp() override {
-    SetHost(&host);
-    ResetSurface();
-    MouseDriverPowerOn();
-    RandSeed = 0;
-    InitCrt();
-    InitMouse();
+    StartFreshPlatform(host);
     StartGraphics();
     RegisterFonts();
   }
