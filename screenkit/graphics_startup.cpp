@@ -1,16 +1,12 @@
 // Graphics start-up: adapter check, opening the surface, registering fonts.
+// Depends on: platform/graph.h, platform/crt.h.
 #include "platform/crt.h"
 #include "platform/graph.h"
 #include "screenkit/screenkit.h"
 
 void StartGraphics() {
-  int16_t adapter, mode;
-  {
-    int d, m;
-    detectgraph(d, m);
-    adapter = static_cast<int16_t>(d);
-    mode = static_cast<int16_t>(m);
-  }
+  int adapter, mode;  // filled by detectgraph; initgraph may write them back
+  detectgraph(adapter, mode);
   if (adapter == EGA || adapter == VGA) {
     mode = EGAHI;  // 640 × 350, 16 colours, whatever was proposed
   } else {
@@ -18,9 +14,8 @@ void StartGraphics() {
     Halt(0);
   }
   if (registerbgidriver(DisplayDriverImage()) < 0) return;
-  int d = adapter, m = mode;
-  initgraph(d, m, "");
-  setgraphmode(mode);
+  initgraph(adapter, mode, "");  // the outcome is not examined
+  setgraphmode(EGAHI);
   setviewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
 }
 
