@@ -1,6 +1,7 @@
 // The chaos drawing: from the current position, pick a point at random, move
 // half-way toward it and plot a dot in its colour; one dot per mouse poll,
 // until New or Exit is clicked in the button strip.
+// Depends on: app/velmor.h, mouse/mouse.h, platform/graph.h, platform/crt.h.
 #include "app/app_state.h"
 #include "app/velmor.h"
 #include "mouse/mouse.h"

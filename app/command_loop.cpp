@@ -1,4 +1,5 @@
 // The ready state, the endless cycle of selection and drawing, and the way out.
+// Depends on: app/velmor.h, mouse/, screenkit/screenkit.h, platform/graph.h, platform/crt.h.
 #include "app/app_state.h"
 #include "app/velmor.h"
 #include "mouse/mouse.h"

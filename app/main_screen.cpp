@@ -1,5 +1,6 @@
 // The main screen: background, message box, palette, title, buttons and the
 // drawing area; the message lines and the palette's swatch frame.
+// Depends on: app/velmor.h, mouse/mouse.h, screenkit/screenkit.h, platform/graph.h.
 #include "app/velmor.h"
 #include "mouse/mouse.h"
 #include "platform/graph.h"

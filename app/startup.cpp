@@ -1,4 +1,5 @@
 // The start-up order and the mouse presence check.
+// Depends on: app/velmor.h, mouse/mouse.h, screenkit/screenkit.h, platform/crt.h.
 #include "app/app_state.h"
 #include "app/velmor.h"
 #include "mouse/mouse.h"

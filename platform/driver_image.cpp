@@ -1,6 +1,7 @@
 // The EGA/VGA display driver image, compiled into the program, and its check
 // on registration. The image carries a header: signature, version, its own
 // length, the mode's geometry and a checksum of the body.
+// Depends on: platform/surface.h.
 #include <cstring>
 
 #include "platform/surface.h"

@@ -1,4 +1,5 @@
 // Which backend the platform services run on, and what closing its window does.
+// Depends on: platform/host.h, platform/crt.h.
 #include "platform/host.h"
 
 #include <cstdlib>

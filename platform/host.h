@@ -3,6 +3,7 @@
 // device, terminal) and the headless one (platform/headless: memory only,
 // scripted pointer, virtual clock) that the tests drive.
 // Everything above this seam (surface, console model, mouse driver) is shared.
+// Depends on: nothing; implemented by platform/sdl and platform/headless.
 #pragma once
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,5 @@
 // The 16 standard colours as 0xRRGGBB, colour number 0 (black) to 15 (white).
+// Depends on: nothing.
 #pragma once
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 // The block of ten 16-bit registers that the software-interrupt service
 // hands to the service behind an interrupt, and takes back from it.
+// Depends on: nothing.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 // Inside the graphics surface: its state, its framebuffer and the helpers that
 // the text renderer, the backends and the tests share. The program's own
 // modules never include this; they see only platform/graph.h.
+// Depends on: platform/graph.h.
 #pragma once
 #include <cstdint>
 

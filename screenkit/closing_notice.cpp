@@ -1,4 +1,5 @@
 // The closing notice, left on the text console when the program ends.
+// Depends on: platform/crt.h.
 #include "platform/crt.h"
 #include "screenkit/screenkit.h"
 

@@ -1,4 +1,5 @@
 // The headless backend's clock, scripted pointer, tone log and run harness.
+// Depends on: headless_host.h, platform/console.h, crt.h, mouse_driver.h, surface.h.
 #include "platform/headless/headless_host.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // Indexed pictures to and from PNG files in the 16-colour palette, through libpng.
+// Depends on: libpng, headless_host.h, platform/palette.h, mouse_driver.h, surface.h.
 #include <png.h>
 
 #include <cstdio>
