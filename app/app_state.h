@@ -1,7 +1,6 @@
 // The application's state: the point set and the last mouse reading, shared by
 // the command loop, point selection and the chaos drawing. No initial values:
 // every path writes them before it reads them.
-// Depends on: nothing.
 #pragma once
 #include <cstdint>
 

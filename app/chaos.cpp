@@ -1,12 +1,11 @@
 // The chaos drawing: from the current position, pick a point at random, move
 // half-way toward it and plot a dot in its colour; one dot per mouse poll,
 // until New or Exit is clicked in the button strip.
-// Depends on: app/velmor.h, mouse/mouse.h, platform/graph.h, platform/crt.h.
 #include "app/app_state.h"
 #include "app/velmor.h"
 #include "mouse/mouse.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "machine/console/crt.h"
+#include "machine/graphics/graph.h"
 
 void MidPoint(int16_t& nx, int16_t& ny, int16_t x, int16_t y, int16_t v) {
   // 16-bit arithmetic; C++ division truncates toward zero.

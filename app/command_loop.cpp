@@ -1,11 +1,10 @@
 // The ready state, the endless cycle of selection and drawing, and the way out.
-// Depends on: app/velmor.h, mouse/, screenkit/screenkit.h, platform/graph.h, platform/crt.h.
 #include "app/app_state.h"
 #include "app/velmor.h"
 #include "mouse/mouse.h"
 #include "mouse/cursor_shapes.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "machine/console/crt.h"
+#include "machine/graphics/graph.h"
 #include "screenkit/screenkit.h"
 
 void EnterButtonStrip() {

@@ -1,9 +1,8 @@
 // The main screen: background, message box, palette, title, buttons and the
 // drawing area; the message lines and the palette's swatch frame.
-// Depends on: app/velmor.h, mouse/mouse.h, screenkit/screenkit.h, platform/graph.h.
 #include "app/velmor.h"
 #include "mouse/mouse.h"
-#include "platform/graph.h"
+#include "machine/graphics/graph.h"
 #include "screenkit/screenkit.h"
 
 // Shown exactly as stored, doubled spaces included.

@@ -1,12 +1,11 @@
 // Point selection: up to 15 points placed with the cross-hair, each marked in
 // the next palette colour and confirmed by a tone; the right button ends it.
-// Depends on: app/velmor.h, mouse/, platform/graph.h, platform/crt.h.
 #include "app/app_state.h"
 #include "app/velmor.h"
 #include "mouse/cursor_shapes.h"
 #include "mouse/mouse.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "machine/console/crt.h"
+#include "machine/graphics/graph.h"
 
 void Beep() {
   sound(1000);

@@ -1,9 +1,9 @@
 // The start-up order and the mouse presence check.
-// Depends on: app/velmor.h, mouse/mouse.h, screenkit/screenkit.h, platform/crt.h.
 #include "app/app_state.h"
 #include "app/velmor.h"
 #include "mouse/mouse.h"
-#include "platform/crt.h"
+#include "machine/console/crt.h"
+#include "machine/graphics/graph.h"
 #include "screenkit/screenkit.h"
 
 int16_t PointCount;
@@ -20,6 +20,8 @@ void CheckMouse() {
 }
 
 void VelmorMain() {
+  // Closing the window leaves the way a click on Exit does.
+  SetWindowCloseHandler(QuitProgram);
   // The modules initialise: the console, then the mouse services, which reset
   // the driver once. The graphics surface, the tune player and the screen kit
   // have nothing to do until they are used.

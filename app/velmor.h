@@ -1,6 +1,5 @@
 // The drawing program: start-up order, command loop, main screen, point
 // selection and the chaos drawing.
-// Depends on: screenkit/, mouse/, platform/graph.h, platform/crt.h.
 #pragma once
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
 // The bare loop the drawing loop is measured against: the LCG random source,
 // the midpoint halving in 16-bit arithmetic and one byte store per dot, with
-// nothing else (no surface, no mouse, no host). Depends on: bench.h.
+// nothing else (no surface, no mouse, no host).
 #include <cstdint>
 
 #include "bench/bench.h"

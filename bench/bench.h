@@ -1,6 +1,5 @@
 // The benchmark's pieces: the bare drawing loop, the program's runs on both
 // backends, the display it presents to, and the figures it prints.
-// Depends on: platform/host.h.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,7 +1,6 @@
 // velmor-bench: prints the figures of the drawing loop, the mouse poll and
 // the real backend's pacing; asserts nothing. Usage: velmor-bench [seconds]
 // (the length of each drawing and idle run, default 3).
-// Depends on: bench.h.
 #include <sys/resource.h>
 
 #include <chrono>

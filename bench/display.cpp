@@ -1,6 +1,5 @@
 // A private Xvfb for the real backend when no display is set, started with
 // -displayfd so it picks a free display number itself.
-// Depends on: bench.h, POSIX (fork, exec, pipe, kill).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>

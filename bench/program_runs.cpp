@@ -2,9 +2,6 @@
 // DrawChaos on three points (ended from the host by a press on New), and on
 // the real backend the idle title screen's CPU share and wake-up latency,
 // a paced polling loop's CPU share, and delay accuracy.
-// Depends on: bench.h, app/, mouse/, screenkit/, platform/ (both backends).
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -17,14 +14,14 @@
 #include "app/velmor.h"
 #include "bench/bench.h"
 #include "mouse/mouse.h"
-#include "platform/console.h"
-#include "platform/crt.h"
-#include "platform/graph.h"
-#include "platform/headless/headless_host.h"
-#include "platform/host.h"
-#include "platform/mouse_driver.h"
-#include "platform/sdl/sdl_host.h"
-#include "platform/surface.h"
+#include "machine/console/console.h"
+#include "machine/console/crt.h"
+#include "machine/graphics/graph.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/host.h"
+#include "machine/mousedriver/mouse_driver.h"
+#include "hosts/sdl/sdl_host.h"
+#include "machine/graphics/surface.h"
 #include "screenkit/screenkit.h"
 
 namespace {
@@ -110,11 +107,11 @@ void HeadlessProgram() {
     if (now - chaos.start < runSeconds) return;
     chaos.end = now;
     chaos.pressed = true;
-    MouseHostMotion(499, 9);  // New
-    MouseHostButtons(1);
+    MachinePointerAt(499, 9);  // New
+    MachineButtons(1);
   };
   DrawChaos();
-  MouseHostButtons(0);
+  MachineButtons(0);
   headless->onPoll = nullptr;
   Figure("headless.dots_per_second", chaos.Rate(), "dots/s");
 }
@@ -192,11 +189,11 @@ void RealDrawing(double bareDots) {
     chaos.cpuEnd = CpuSeconds();
     chaos.dots = probe.mousePolls;
     chaos.pressed = true;
-    MouseHostMotion(499, 9);  // New
-    MouseHostButtons(1);
+    MachinePointerAt(499, 9);  // New
+    MachineButtons(1);
   };
   DrawChaos();
-  MouseHostButtons(0);
+  MachineButtons(0);
   probe.onPoll = nullptr;
   probe.onDelay = nullptr;
   const double rate = chaos.Rate(), span = chaos.end - chaos.start;
@@ -223,22 +220,14 @@ void RealIdle() {
     std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(runSeconds * 1000)));
     wallTo = Seconds();
     cpuTo = CpuSeconds();
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = SDL_PRESSED;
     pushedAt = Seconds();
-    SDL_PushEvent(&e);
+    SdlPushLeftButton(true);
   });
   TitleScreen("Velmor", "2.0", "CHAOS", "Go", false);
   const double seenAt = Seconds();
   presser.join();
   probe.onPoll = nullptr;
-  SDL_Event up{};
-  up.type = SDL_MOUSEBUTTONUP;
-  up.button.button = SDL_BUTTON_LEFT;
-  up.button.state = SDL_RELEASED;
-  SDL_PushEvent(&up);
+  SdlPushLeftButton(false);
   delay(5);
   const uint64_t pumps = SdlCounters().pumps;
   Figure("real.idle_cpu_share", (cpuTo - cpuFrom) / (wallTo - loopFrom), "cores",
@@ -275,12 +264,8 @@ void RunHeadless(double seconds) {
 
 void RunReal(double seconds, double bareDots) {
   runSeconds = seconds;
-  ResetSurface();
-  MouseDriverPowerOn();
-  RandSeed = 0;
-  UseSdlHost();
-  probe.inner = &CurrentHost();
-  SetHost(&probe);
+  probe.inner = &SdlHostInstance();
+  PowerOnMachine(probe);
   OpenMainScreen();
   if (!Surface.open) {
     std::printf("# the real backend opened no window: its figures are left out\n");

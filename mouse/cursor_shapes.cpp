@@ -1,5 +1,4 @@
 // The cursor shape table, word for word.
-// Depends on: mouse/cursor_shapes.h.
 #include "mouse/cursor_shapes.h"
 
 const uint16_t CursorShapes[CursorShapeCount + 1][32] = {

@@ -1,7 +1,6 @@
 // The eleven 16 × 16 graphics cursor shapes, numbered 1 to 11. Each is 32
 // words: the screen mask rows 0..15, then the cursor mask rows 0..15; in a
 // word, bit 15 is the leftmost column. Shape 1 is the arrow, 6 the cross-hair.
-// Depends on: nothing.
 #pragma once
 #include <cstdint>
 

@@ -2,7 +2,6 @@
 // through interrupt 33h and reads its results back. Conversions to and from the
 // driver's 0-based pixels are plain 16-bit wrap-around arithmetic; nothing is
 // range-tested here.
-// Depends on: mouse/mouse.h, mouse/cursor_shapes.h, platform/intr.h.
 #include "mouse/mouse.h"
 
 #include <cstring>

@@ -1,10 +1,9 @@
 // Mouse services: the program's whole contact with the mouse driver, in
 // 1-based coordinates (module point (x, y) is screen pixel (x - 1, y - 1)).
-// Depends on: platform/intr.h (interrupt 33h), mouse/cursor_shapes.h.
 #pragma once
 #include <cstdint>
 
-#include "platform/intr.h"
+#include "machine/interrupts/intr.h"
 
 extern Registers MouseRegs;         // the driver call block, shared by every operation
 extern bool MousePresent;           // the reset at start-up answered -1

@@ -1,6 +1,5 @@
 // The closing notice, left on the text console when the program ends.
-// Depends on: platform/crt.h.
-#include "platform/crt.h"
+#include "machine/console/crt.h"
 #include "screenkit/screenkit.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // Graphics start-up: adapter check, opening the surface, registering fonts.
-// Depends on: platform/graph.h, platform/crt.h.
-#include "platform/crt.h"
-#include "platform/graph.h"
+#include "machine/console/crt.h"
+#include "machine/graphics/graph.h"
 #include "screenkit/screenkit.h"
 
 void StartGraphics() {

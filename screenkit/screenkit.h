@@ -1,5 +1,4 @@
 // The screen kit: reusable screen pieces that take their texts as arguments.
-// Depends on: platform/graph.h, platform/crt.h, mouse/mouse.h, tunes/tunes.h.
 #pragma once
 #include <cstdint>
 #include <string_view>

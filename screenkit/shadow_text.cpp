@@ -1,6 +1,5 @@
 // Shadowed text and oval buttons.
-// Depends on: platform/graph.h, screenkit/text.h.
-#include "platform/graph.h"
+#include "machine/graphics/graph.h"
 #include "screenkit/screenkit.h"
 #include "screenkit/text.h"
 

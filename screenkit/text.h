@@ -1,6 +1,5 @@
 // Texts: length-counted strings of at most 80 characters. A routine that
 // takes a text works on its own copy, cut to its first 80 characters.
-// Depends on: nothing.
 #pragma once
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,9 @@
 // The title screen: the program's name, version, credit and notice lines, the
 // upward logo word, and the one button, which the cursor cannot leave until
 // the left button alone is pressed.
-// Depends on: screenkit/screenkit.h, screenkit/text.h, mouse/, tunes/tunes.h, platform/graph.h.
 #include "mouse/cursor_shapes.h"
 #include "mouse/mouse.h"
-#include "platform/graph.h"
+#include "machine/graphics/graph.h"
 #include "screenkit/screenkit.h"
 #include "screenkit/text.h"
 #include "tunes/tunes.h"

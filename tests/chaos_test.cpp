@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "platform/console.h"
-#include "platform/mouse_driver.h"
+#include "machine/machine.h"
+#include "machine/console/console.h"
+#include "machine/mousedriver/mouse_driver.h"
 #include "tests/support/scenario.h"
 
 namespace {

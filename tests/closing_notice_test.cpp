@@ -1,15 +1,15 @@
 // The closing notice on the headless text screen: the six lines at their
 // columns, rows and colours, the blank rows, the final cursor and colour, an
 // earlier screen cleared; and the notice as the program's Exit leaves it.
-// Depends on: screenkit/screenkit.h, platform/console.h, the headless backend.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/velmor.h"
-#include "platform/console.h"
-#include "platform/crt.h"
-#include "platform/headless/headless_host.h"
+#include "machine/machine.h"
+#include "machine/console/console.h"
+#include "machine/console/crt.h"
+#include "hosts/headless/headless_host.h"
 #include "screenkit/screenkit.h"
 
 namespace {
@@ -52,7 +52,7 @@ void ExpectNotice(int background) {
 
 TEST(ClosingNotice, ClearsTheScreenAndWritesSixLinesInPlace) {
   HeadlessHost host;
-  SetHost(&host);
+  PowerOnMachine(host);
   InitCrt();
   // An earlier screen, full of text in another colour.
   textcolor(3);

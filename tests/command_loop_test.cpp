@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "platform/console.h"
-#include "platform/mouse_driver.h"
+#include "machine/machine.h"
+#include "machine/console/console.h"
+#include "machine/mousedriver/mouse_driver.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -22,8 +23,8 @@ TEST(Ready, ShowsTheArrowOnNewConfinedToTheStrip) {
   EXPECT_TRUE(InStrip());
   EXPECT_EQ(MouseDriver.minY, 0);
   EXPECT_TRUE(MouseCursorShown());
-  EXPECT_EQ(MouseDriver.x, 511);  // mouse (512, 20)
-  EXPECT_EQ(MouseDriver.y, 19);
+  EXPECT_EQ(MousePoll.x, 511);  // mouse (512, 20)
+  EXPECT_EQ(MousePoll.y, 19);
   EXPECT_EQ(MouseDriver.shape[0], 0x3FFF);  // the arrow
   EXPECT_EQ(h.windowOpened, 1);
 }
@@ -91,8 +92,8 @@ TEST(Startup, OpensOnTheTitleScreenWithTheCursorOnGo) {
   const RunResult r = RunVelmor(h);
   EXPECT_FALSE(r.exited);
   EXPECT_TRUE(MouseCursorShown());
-  EXPECT_EQ(MouseDriver.x, 294);
-  EXPECT_EQ(MouseDriver.y, 289);
+  EXPECT_EQ(MousePoll.x, 294);
+  EXPECT_EQ(MousePoll.y, 289);
   EXPECT_EQ(PixelAt(2, 2), 7);  // light grey ground
   EXPECT_TRUE(h.tones.empty());  // no fanfare
 }

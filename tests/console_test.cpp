@@ -1,14 +1,14 @@
 // The text console model: 1-based cursor, gotoxy off the screen, writing with
 // wrap at the right edge and scroll at the bottom, line ends, clrscr and the
 // text colour. The model is the headless backend's captured text screen.
-// Depends on: platform/console.h, platform/crt.h, the headless backend.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/crt.h"
-#include "platform/headless/headless_host.h"
+#include "machine/machine.h"
+#include "machine/console/console.h"
+#include "machine/console/crt.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class ConsoleTest : public ::testing::Test {
  protected:
   HeadlessHost host;
   void SetUp() override {
-    SetHost(&host);
+    PowerOnMachine(host);
     InitCrt();
   }
   static std::string Row(std::string text) { return text.append(80 - text.size(), ' '); }

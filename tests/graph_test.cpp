@@ -1,7 +1,6 @@
 // Graphics surface primitives on the headless backend: defaults, bars, lines,
 // pixels and clipping, viewports, ellipse outlines and the flood fill; and the
 // error stop when drawing on a surface that is not open.
-// Depends on: tests/support/open_surface.h, platform/surface.h.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "machine/machine.h"
+#include "machine/console/console.h"
 #include "support/open_surface.h"
 
 namespace {

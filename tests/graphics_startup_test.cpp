@@ -1,7 +1,6 @@
 // Start-up refusals and graphics start-up on the headless backend: no mouse
 // driver, the adapter check, opening the surface in its one mode, and a surface
 // that cannot be opened.
-// Depends on: app/velmor.h, screenkit/screenkit.h, the headless backend.
 #include <gtest/gtest.h>
 
 #include <span>
@@ -10,10 +9,11 @@
 
 #include "app/velmor.h"
 #include "mouse/mouse.h"
-#include "platform/console.h"
-#include "platform/crt.h"
-#include "platform/headless/headless_host.h"
-#include "platform/surface.h"
+#include "machine/machine.h"
+#include "machine/console/console.h"
+#include "machine/console/crt.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/graphics/surface.h"
 #include "screenkit/screenkit.h"
 
 namespace {

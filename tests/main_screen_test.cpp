@@ -6,7 +6,8 @@
 
 #include "app/velmor.h"
 #include "mouse/mouse.h"
-#include "platform/mouse_driver.h"
+#include "machine/machine.h"
+#include "machine/mousedriver/mouse_driver.h"
 #include "tests/support/open_surface.h"
 #include "tests/support/reference_picture.h"
 

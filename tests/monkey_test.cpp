@@ -27,9 +27,11 @@
 #include "app/app_state.h"
 #include "app/velmor.h"
 #include "mouse/cursor_shapes.h"
-#include "platform/headless/headless_host.h"
-#include "platform/mouse_driver.h"
-#include "platform/surface.h"
+#include "hosts/headless/headless_host.h"
+#include "tests/support/png.h"
+#include "machine/machine.h"
+#include "machine/mousedriver/mouse_driver.h"
+#include "machine/graphics/surface.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -156,9 +158,9 @@ class Checker {
   std::string lastClick_ = "none";
   std::string failure_;
 
-  uint16_t Mask() const { return MouseDriver.buttons; }  // what this poll answers
-  int ReadX() const { return MouseDriver.x + 1; }        // in mouse coordinates
-  int ReadY() const { return MouseDriver.y + 1; }
+  uint16_t Mask() const { return MousePoll.buttons; }  // what this poll answers
+  int ReadX() const { return MousePoll.x + 1; }        // in mouse coordinates
+  int ReadY() const { return MousePoll.y + 1; }
 
   // Records the first failure; inside a run it also stops the run.
   void Fail(const std::string& what, bool stopRun = true) {
@@ -204,8 +206,9 @@ void Checker::Observe(bool poll) {
   MONKEY_CHECK(PointCount >= 0 && PointCount <= 16, "PointCount " + std::to_string(PointCount) + " out of 0..16");
   if (MouseCursorShown()) {
     const MouseDriverState& m = MouseDriver;
-    MONKEY_CHECK(m.x >= m.minX && m.x <= m.maxX && m.y >= m.minY && m.y <= m.maxY,
-                 "cursor shown at (" + std::to_string(m.x) + ", " + std::to_string(m.y) + ") outside its window " +
+    const int x = MousePoll.x, y = MousePoll.y;
+    MONKEY_CHECK(x >= m.minX && x <= m.maxX && y >= m.minY && y <= m.maxY,
+                 "cursor shown at (" + std::to_string(x) + ", " + std::to_string(y) + ") outside its window " +
                      std::to_string(m.minX) + ".." + std::to_string(m.maxX) + " x " + std::to_string(m.minY) + ".." +
                      std::to_string(m.maxY));
   }

@@ -2,7 +2,6 @@
 // rule per colour bit, the shapes as they appear on the screen (arrow tip,
 // cross-hair hole, arrow directions), the hot spot, the screen's edges, and a
 // framebuffer the cursor never touches.
-// Depends on: platform/mouse_driver.h, mouse/mouse.h, the headless backend.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,10 +10,11 @@
 
 #include "mouse/cursor_shapes.h"
 #include "mouse/mouse.h"
-#include "platform/crt.h"
-#include "platform/headless/headless_host.h"
-#include "platform/mouse_driver.h"
-#include "platform/surface.h"
+#include "machine/machine.h"
+#include "machine/console/crt.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/mousedriver/mouse_driver.h"
+#include "machine/graphics/surface.h"
 #include "tests/support/open_surface.h"
 
 namespace {
@@ -222,7 +222,7 @@ TEST_F(Cursor, HidingRestoresThePictureAndTheFramebufferIsNeverTouched) {
   std::vector<uint8_t> pic = Visible();
   EXPECT_NE(pic, framebuffer);
   // It follows the pointer and changes shape without drawing into the framebuffer.
-  MouseHostMotion(10, 10);
+  MachinePointerAt(10, 10);
   SetMouseShape(ArrowCursor);
   pic = Visible();
   EXPECT_NE(pic, framebuffer);

@@ -2,8 +2,6 @@
 // driver through interrupt 33h (recorded as the blocks reach the interrupt
 // service), the 1-based conversions both ways, windows, shapes, presence,
 // the show count and the button masks.
-// Depends on: mouse/mouse.h, mouse/cursor_shapes.h, platform/mouse_driver.h,
-// the headless backend.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,10 +10,11 @@
 
 #include "mouse/cursor_shapes.h"
 #include "mouse/mouse.h"
-#include "platform/crt.h"
-#include "platform/headless/headless_host.h"
-#include "platform/mouse_driver.h"
-#include "platform/surface.h"
+#include "machine/machine.h"
+#include "machine/console/crt.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/mousedriver/mouse_driver.h"
+#include "machine/graphics/surface.h"
 #include "tests/support/open_surface.h"
 
 namespace {
@@ -47,8 +46,8 @@ TEST_F(MouseServices, ResetAnswersPresenceOnceAtStartUp) {
     SCOPED_TRACE(c.display);
     HeadlessHost h;
     h.displayPresent = c.display;
-    SetHost(&h);
-    MouseDriverPowerOn();
+    PowerOnMachine(h);
+    InterruptMonitor = Record;  // a power-on leaves no monitor
     MouseRegs = Registers{0x1111, 0x2222, 0x3333, 0x4444, 0, 0, 0, 0, 0, 0};
     calls.clear();
     InitMouse();
@@ -58,22 +57,21 @@ TEST_F(MouseServices, ResetAnswersPresenceOnceAtStartUp) {
     EXPECT_EQ(MousePresent, c.present);
     EXPECT_FALSE(MouseCursorShown());  // the reset leaves the cursor hidden
   }
-  SetHost(&host);
+  PowerOnMachine(host);
 }
 
 TEST_F(MouseServices, PresenceIsExactlyAResetResultOfMinusOne) {
   // The flag follows whatever the reset answered: only FFFFh means a driver.
   HeadlessHost h;
   h.displayPresent = true;
-  SetHost(&h);
-  MouseDriverPowerOn();
+  PowerOnMachine(h);
   InitMouse();
   EXPECT_TRUE(MousePresent);
   EXPECT_EQ(MouseResetResult, -1);
   EXPECT_EQ(ResetMouse(), -1);
   h.displayPresent = false;  // a bare return: the 0 passed in comes back
   EXPECT_EQ(ResetMouse(), 0);
-  SetHost(&host);
+  PowerOnMachine(host);
 }
 
 TEST_F(MouseServices, OneShowAfterTheResetDisplaysTheCursor) {
@@ -119,8 +117,8 @@ TEST_F(MouseServices, GetMouseReportsOneBasedPositionAndTheButtons) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " buttons " << c.buttons);
-    MouseHostMotion(c.x, c.y);
-    MouseHostButtons(c.buttons);
+    MachinePointerAt(c.x, c.y);
+    MachineButtons(c.buttons);
     calls.clear();
     uint16_t x = 0, y = 0;
     EXPECT_EQ(GetMouse(x, y), c.buttons);
@@ -144,8 +142,8 @@ TEST_F(MouseServices, SetMousePosSubtractsOneOnTheWayIn) {
     EXPECT_EQ(calls[0].AX, 4);
     EXPECT_EQ(calls[0].CX, c.cx);
     EXPECT_EQ(calls[0].DX, c.dx);
-    EXPECT_EQ(MouseDriver.x, c.cx);
-    EXPECT_EQ(MouseDriver.y, c.dx);
+    EXPECT_EQ(MousePoll.x, c.cx);
+    EXPECT_EQ(MousePoll.y, c.dx);
     uint16_t x, y;
     GetMouse(x, y);
     EXPECT_EQ(x, c.mx);
@@ -196,7 +194,7 @@ TEST_F(MouseServices, UnderAWindowGetMouseStaysInsideItWhateverThePointerDoes) {
     uint16_t seenLoX = 0xFFFF, seenHiX = 0, seenLoY = 0xFFFF, seenHiY = 0;
     for (int px = -50; px <= 700; px += 10)
       for (int py = -50; py <= 400; py += 10) {
-        MouseHostMotion(px, py);
+        MachinePointerAt(px, py);
         uint16_t x, y;
         GetMouse(x, y);
         ASSERT_GE(x, w.loX);
@@ -283,8 +281,8 @@ TEST_F(MouseServices, AShapeNumberOutsideTheTableResendsTheCurrentBuffer) {
   for (int16_t n : {int16_t{0}, int16_t{12}, int16_t{-1}, int16_t{32767}}) {
     SCOPED_TRACE(n);
     // Leave other values in BX and CX first, as a position poll does.
-    MouseHostMotion(100, 200);
-    MouseHostButtons(3);
+    MachinePointerAt(100, 200);
+    MachineButtons(3);
     uint16_t x, y;
     GetMouse(x, y);
     calls.clear();
@@ -347,8 +345,8 @@ TEST_F(MouseServices, FieldsAnOperationDoesNotWriteGoToTheDriverUnchanged) {
 
 TEST_F(MouseServices, GetMouseReadsItsResultsFromWhatTheDriverLeft) {
   // The position and buttons come back in CX, DX and BX; the block keeps them for the next call.
-  MouseHostMotion(42, 43);
-  MouseHostButtons(2);
+  MachinePointerAt(42, 43);
+  MachineButtons(2);
   uint16_t x, y;
   EXPECT_EQ(GetMouse(x, y), 2);
   EXPECT_EQ(MouseRegs.BX, 2);

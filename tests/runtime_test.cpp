@@ -1,13 +1,13 @@
 // Run-time services on the headless backend: the random source and its seed
 // from the time of day, the speaker tone, the delay and the end of the process.
-// Depends on: platform/crt.h, the headless backend.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/crt.h"
-#include "platform/headless/headless_host.h"
+#include "machine/machine.h"
+#include "machine/console/console.h"
+#include "machine/console/crt.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ class Runtime : public ::testing::Test {
  protected:
   HeadlessHost host;
   void SetUp() override {
-    SetHost(&host);
+    PowerOnMachine(host);
     InitCrt();
     RandSeed = 0;
   }
@@ -92,7 +92,7 @@ TEST_F(Runtime, RandomizeSeedsFromTheTimeOfDay) {
     SCOPED_TRACE(::testing::Message() << int{c.start.hours} << ":" << int{c.start.minutes} << " + " << c.delayMs);
     HeadlessHost h;
     h.startTime = c.start;
-    SetHost(&h);
+    PowerOnMachine(h);
     delay(c.delayMs);
     randomize();
     const uint32_t want = (uint32_t{c.seen.seconds} * 256 + c.seen.hundredths) * 65536u +
@@ -102,7 +102,7 @@ TEST_F(Runtime, RandomizeSeedsFromTheTimeOfDay) {
   // One case in figures: 13:45:28.87 gives (28 × 256 + 87) × 65536 + 13 × 256 + 45.
   HeadlessHost h;
   h.startTime = {13, 45, 27, 63};
-  SetHost(&h);
+  PowerOnMachine(h);
   delay(1240);
   randomize();
   EXPECT_EQ(RandSeed, 475467053u);

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
-#include "platform/mouse_driver.h"
+#include "machine/machine.h"
+#include "machine/mousedriver/mouse_driver.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -37,8 +38,8 @@ TEST(SelectPoints, StartsWithSwatchOneFramedAndClearedAreaAndCrossHair) {
   RunVelmor(h);
   EXPECT_TRUE(InSelection());
   EXPECT_TRUE(MouseCursorShown());
-  EXPECT_EQ(MouseDriver.x, 318);  // mouse (319, 175)
-  EXPECT_EQ(MouseDriver.y, 174);
+  EXPECT_EQ(MousePoll.x, 318);  // mouse (319, 175)
+  EXPECT_EQ(MousePoll.y, 174);
   EXPECT_EQ(MouseDriver.shape[0], 0xFE7F);  // the cross-hair
   EXPECT_TRUE(FrameIs(1, 15));
   EXPECT_EQ(FramedSwatches(), 1);
@@ -84,7 +85,7 @@ TEST(SelectPoints, MarksFillTheCrossHairHoleAndShowThroughIt) {
   std::vector<uint8_t> visible(ScreenWidth * ScreenHeight);
   ComposeVisiblePicture(visible.data());
   // The cursor still stands where the point was placed; its hole shows the mark.
-  ASSERT_EQ(MouseDriver.x + 8, 200);
+  ASSERT_EQ(MousePoll.x + 8, 200);
   for (int y = 199; y <= 200; ++y)
     for (int x = 199; x <= 200; ++x) EXPECT_EQ(visible[y * ScreenWidth + x], 1);
   EXPECT_EQ(visible[197 * ScreenWidth + 199], 15);  // the white arm above the hole

@@ -5,8 +5,6 @@
 // actual sheet is written to the build folder.
 // To accept a change on purpose, look at the new sheet, then rewrite the
 // reference with: VELMOR_UPDATE_REFERENCES=1 build/velmor_tests --gtest_filter='FontSheet.*'
-// Depends on: tests/support/open_surface.h, platform/fonts/font_image.h,
-// platform/headless/headless_host.h (WritePng, ReadPng).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts/font_image.h"
+#include "machine/graphics/fonts/font_image.h"
 #include "tests/support/open_surface.h"
+#include "tests/support/png.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 // exact cell of the 8 × 8 font, growth with the size, clipping at the viewport,
 // the fallback for an unregistered font. (The error stop on a closed surface is
 // tested with the other drawing operations.)
-// Depends on: tests/support/open_surface.h, platform/surface.h.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -2,7 +2,6 @@
 // it, stays in the place left for it: inside its box and clear of box
 // outlines, buttons, swatch frames and the other texts. Each text is drawn
 // alone on a black screen, with its shadow copy where the screen draws one.
-// Depends on: tests/support/open_surface.h, app/velmor.h (the message lines).
 #include <gtest/gtest.h>
 
 #include <cstring>

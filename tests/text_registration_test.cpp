@@ -1,14 +1,13 @@
 // Font registration: the compiled images are accepted as the fonts they say
 // they are, spoilt copies are refused and leave the registration as it was,
 // and RegisterFonts stops at the first refusal.
-// Depends on: tests/support/open_surface.h, platform/fonts/font_image.h.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/fonts/font_image.h"
+#include "machine/graphics/fonts/font_image.h"
 #include "tests/support/open_surface.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // The title screen's wait for a left press on its button: which button masks
 // end it, when, where the cursor may be meanwhile, the driver calls around
 // it and the state it leaves; the fanfare before the cursor appears.
-// Depends on: screenkit/screenkit.h, mouse/, tests/support/, the headless backend.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +21,7 @@ std::vector<DriverCall> calls;
 HeadlessHost* recordingHost = nullptr;
 
 void Record(uint8_t number, const Registers& regs) {
-  if (number == 0x33) calls.push_back({regs, MouseDriver.x, MouseDriver.y, recordingHost->nowUs});
+  if (number == 0x33) calls.push_back({regs, MousePoll.x, MousePoll.y, recordingHost->nowUs});
 }
 
 class TitleWait : public OpenSurface {
@@ -101,8 +100,8 @@ TEST_F(TitleWait, ALeftPressAnywhereInTheBoxEndsItWhereverThePointerIs) {
     host.pointer = {{3000, c.px, c.py, 0}, {7000, c.px, c.py, 1}};
     ASSERT_TRUE(RunTitle());
     EXPECT_EQ(host.nowUs, 7000u);
-    EXPECT_EQ(MouseDriver.x, c.x);
-    EXPECT_EQ(MouseDriver.y, c.y);
+    EXPECT_EQ(MousePoll.x, c.x);
+    EXPECT_EQ(MousePoll.y, c.y);
     TearDown();
   }
 }
@@ -162,16 +161,16 @@ TEST_F(TitleWait, SetsShapeWindowAndPositionShowsWaitsThenFreesAndHides) {
   EXPECT_EQ(MouseDriver.maxX, 638);
   EXPECT_EQ(MouseDriver.minY, 0);
   EXPECT_EQ(MouseDriver.maxY, 348);
-  EXPECT_EQ(MouseDriver.x, 330);  // where the press happened
-  EXPECT_EQ(MouseDriver.y, 300);
+  EXPECT_EQ(MousePoll.x, 330);  // where the press happened
+  EXPECT_EQ(MousePoll.y, 300);
   EXPECT_TRUE(host.tones.empty());  // no fanfare
   // Once freed, the pointer reaches the screen's edges but the last column and row.
-  MouseHostMotion(0, 0);
-  EXPECT_EQ(MouseDriver.x, 0);
-  EXPECT_EQ(MouseDriver.y, 0);
-  MouseHostMotion(639, 349);
-  EXPECT_EQ(MouseDriver.x, 638);
-  EXPECT_EQ(MouseDriver.y, 348);
+  MachinePointerAt(0, 0);
+  EXPECT_EQ(MousePoll.x, 0);
+  EXPECT_EQ(MousePoll.y, 0);
+  MachinePointerAt(639, 349);
+  EXPECT_EQ(MousePoll.x, 638);
+  EXPECT_EQ(MousePoll.y, 348);
 }
 
 TEST_F(TitleWait, TheCursorCannotLeaveTheButtonsBox) {
@@ -184,8 +183,8 @@ TEST_F(TitleWait, TheCursorCannotLeaveTheButtonsBox) {
   host.pointer.push_back({t + 1000, 500, 10, 1});
   int loX = 1000, hiX = -1, loY = 1000, hiY = -1;
   host.onPoll = [&] {
-    loX = std::min(loX, MouseDriver.x), hiX = std::max(hiX, MouseDriver.x);
-    loY = std::min(loY, MouseDriver.y), hiY = std::max(hiY, MouseDriver.y);
+    loX = std::min(loX, MousePoll.x), hiX = std::max(hiX, MousePoll.x);
+    loY = std::min(loY, MousePoll.y), hiY = std::max(hiY, MousePoll.y);
   };
   ASSERT_TRUE(RunTitle());
   EXPECT_EQ(loX, 294);
@@ -193,8 +192,8 @@ TEST_F(TitleWait, TheCursorCannotLeaveTheButtonsBox) {
   EXPECT_EQ(loY, 289);
   EXPECT_EQ(hiY, 319);
   // The press came with the pointer far above and right: the box's top right corner.
-  EXPECT_EQ(MouseDriver.x, 343);
-  EXPECT_EQ(MouseDriver.y, 289);
+  EXPECT_EQ(MousePoll.x, 343);
+  EXPECT_EQ(MousePoll.y, 289);
 }
 
 TEST_F(TitleWait, TheFanfarePlaysWholeBeforeTheCursorAppears) {

@@ -1,14 +1,14 @@
 // The tune player against the speaker's tone log in virtual time: every note
 // as f for 25 ms, 2f for its hold time, then silence, with no gaps; tune
 // numbers outside 0 to 2 play nothing.
-// Depends on: tunes/tunes.h, the headless backend.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/crt.h"
-#include "platform/headless/headless_host.h"
+#include "machine/machine.h"
+#include "machine/console/crt.h"
+#include "hosts/headless/headless_host.h"
 #include "tunes/tunes.h"
 
 namespace {
@@ -28,7 +28,7 @@ class Tunes : public ::testing::TestWithParam<TuneCase> {
  protected:
   HeadlessHost host;
   void SetUp() override {
-    SetHost(&host);
+    PowerOnMachine(host);
     InitCrt();
   }
 };
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TuneNumbers, OutsideZeroToTwoPlayNothingAndTakeNoTime) {
   HeadlessHost host;
-  SetHost(&host);
+  PowerOnMachine(host);
   for (int16_t n : {int16_t{3}, int16_t{-1}, int16_t{4}, int16_t{256}, int16_t{32767}, int16_t{-32768}}) {
     PlayTune(n);
     EXPECT_TRUE(host.tones.empty()) << n;
@@ -80,7 +80,7 @@ TEST(TuneNumbers, OutsideZeroToTwoPlayNothingAndTakeNoTime) {
 
 TEST(TuneOne, RepeatedNotesArePartedOnlyByTheSilence) {
   HeadlessHost host;
-  SetHost(&host);
+  PowerOnMachine(host);
   PlayTune(1);
   ASSERT_EQ(host.tones.size(), 30u);
   // Notes 6, 7 and 8 (G sharp three times): each silence is followed at the
@@ -96,7 +96,7 @@ TEST(TuneOne, RepeatedNotesArePartedOnlyByTheSilence) {
 
 TEST(TunePlayer, EachCallStartsFromTheFirstNote) {
   HeadlessHost host;
-  SetHost(&host);
+  PowerOnMachine(host);
   PlayTune(2);
   const std::vector<ToneEvent> first = host.tones;
   const uint64_t length = host.nowUs;

@@ -1,11 +1,10 @@
 // The three tunes. Every note sounds its base frequency for 25 ms, then the
 // octave above for its hold time, then silence.
-// Depends on: platform/crt.h.
 #include "tunes/tunes.h"
 
 #include <span>
 
-#include "platform/crt.h"
+#include "machine/console/crt.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 // The tune player: three short fixed tunes on the speaker.
-// Depends on: platform/crt.h (sound, delay, nosound).
 #pragma once
 #include <cstdint>
 

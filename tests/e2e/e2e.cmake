@@ -1,16 +1,7 @@
-# The real backend's tests. Included at the end of the top CMakeLists.txt.
-#  - velmor_backend_tests: its pure parts (picture geometry, terminal codes,
-#    square wave, audio clock) as GoogleTest cases, label "backend";
-#  - the end-to-end tests (velmor_e2e.py, one ctest entry per test): the
-#    velmor binary under a private Xvfb each, driven by xdotool, its terminal
-#    a tmux pane, label "e2e" (scripts/setup installs the tools; python3 with
-#    its standard library runs them).
-
-add_executable(velmor_backend_tests ${CMAKE_SOURCE_DIR}/tests/e2e/backend_units_test.cpp)
-target_link_libraries(velmor_backend_tests PRIVATE velmor_sdl GTest::gtest GTest::gtest_main)
-gtest_discover_tests(velmor_backend_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS backend)
-
-find_package(Python3 COMPONENTS Interpreter QUIET)
+# The end-to-end tests (velmor_e2e.py, one ctest entry per test): the velmor
+# binary under a private Xvfb each, driven by xdotool, its terminal a tmux
+# pane, label "e2e" (scripts/setup installs the tools; python3 with its
+# standard library runs them).
 find_program(VELMOR_XVFB Xvfb)
 find_program(VELMOR_XDOTOOL xdotool)
 find_program(VELMOR_TMUX tmux)

@@ -7,8 +7,7 @@ The program polls its input: the title screen and the drawing without
 pause (a press is seen at once), point selection every 100 ms and 200 ms
 after a placed point, so presses there are held 150 ms. A press on Go is
 still held when the main screen's first poll comes, which takes it for New:
-a held press on Go leads straight into point selection.
-Depends on: harness.py."""
+a held press on Go leads straight into point selection."""
 
 import os
 import signal

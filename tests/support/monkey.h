@@ -6,7 +6,6 @@
 // the selection, let the figure grow, click New again, and only some click
 // Exit; the rest run on until the host's stop time.
 // One seed gives one timeline, on any machine.
-// Depends on: platform/headless/headless_host.h.
 #pragma once
 #include <algorithm>
 #include <cmath>
@@ -14,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 
 namespace monkey {
 

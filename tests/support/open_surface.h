@@ -4,20 +4,17 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "hosts/headless/headless_host.h"
+#include "machine/console/crt.h"
+#include "machine/graphics/surface.h"
+#include "machine/machine.h"
 #include "mouse/mouse.h"
-#include "platform/crt.h"
-#include "platform/headless/headless_host.h"
-#include "platform/mouse_driver.h"
-#include "platform/surface.h"
 #include "screenkit/screenkit.h"
 
-// The platform as a fresh process finds it on this host, after the modules'
+// The machine as a fresh process finds it on this host, after the modules'
 // initialisation: console sized, mouse driver reset, surface not yet open.
 inline void StartFreshPlatform(HeadlessHost& host) {
-  SetHost(&host);
-  ResetSurface();
-  MouseDriverPowerOn();
-  RandSeed = 0;
+  PowerOnMachine(host);
   InitCrt();
   InitMouse();
 }

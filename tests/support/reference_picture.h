@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_host.h"
-#include "platform/surface.h"
+#include "hosts/headless/headless_host.h"
+#include "tests/support/png.h"
+#include "machine/graphics/surface.h"
 
 inline void ExpectMatchesReference(const std::string& name) {
   const std::string reference = std::string(VELMOR_SOURCE_DIR) + "/tests/reference/" + name + ".png";

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "app/velmor.h"
-#include "platform/headless/headless_host.h"
-#include "platform/surface.h"
+#include "hosts/headless/headless_host.h"
+#include "tests/support/png.h"
+#include "machine/graphics/surface.h"
 
 // Mouse point (x, y) is picture pixel (x - 1, y - 1).
 inline void MouseAt(HeadlessHost& h, uint64_t ms, int mx, int my, uint16_t buttons) {

@@ -1,0 +1,86 @@
+// The headless backend's clock, scripted pointer, presenting, tone log and
+// run harness.
+#include "hosts/headless/headless_host.h"
+
+#include <algorithm>
+
+bool HeadlessHost::OpenWindow() {
+  if (!windowOpens) return false;
+  windowOpen = true;
+  ++windowOpened;
+  return true;
+}
+
+void HeadlessHost::CloseWindow() { windowOpen = false; }
+
+void HeadlessHost::Advance(uint64_t us) {
+  nowUs += us;
+  while (nextStep_ < pointer.size() && pointer[nextStep_].atUs <= nowUs) {
+    const PointerStep& s = pointer[nextStep_++];
+    if (s.closeWindow) {
+      if (windowOpen) MachineWindowClosed();
+      continue;
+    }
+    // Only a step to a new place moves the pointer; a press or release where
+    // it stands leaves the driver's position (which the program may have set) alone.
+    if (!pointerKnown_ || s.x != pointerX_ || s.y != pointerY_) MachinePointerAt(s.x, s.y);
+    pointerKnown_ = true;
+    pointerX_ = s.x;
+    pointerY_ = s.y;
+    MachineButtons(s.buttons);
+  }
+  if (nowUs > stopAfterMs * 1000) throw RunStopped{};
+}
+
+const uint8_t* HeadlessHost::PresentNow() {
+  MachineTakePicture(presented.data());
+  ++presents;
+  lastPresentUs_ = nowUs;
+  presentedOnce_ = true;
+  return presented.data();
+}
+
+void HeadlessHost::PresentIfDue() {
+  if (!windowOpen || !MachinePictureChanged()) return;
+  if (presentedOnce_ && nowUs - lastPresentUs_ < refreshUs) return;
+  PresentNow();
+}
+
+void HeadlessHost::Poll() {
+  ++polls;
+  Advance(pollCostUs);
+  MachineDrewSinceLastAsked();
+  PresentIfDue();
+  if (onPoll) onPoll();
+}
+
+void HeadlessHost::Delay(uint32_t milliseconds) {
+  Advance(uint64_t{milliseconds} * 1000);
+  PresentIfDue();
+  if (onDelay) onDelay();
+}
+
+TimeOfDay HeadlessHost::Clock() {
+  const uint64_t start = ((uint64_t{startTime.hours} * 60 + startTime.minutes) * 60 + startTime.seconds) * 100 +
+                         startTime.hundredths;
+  const uint64_t t = (start + nowUs / 10000) % (24ull * 3600 * 100);  // hundredths of a second
+  return TimeOfDay{static_cast<uint8_t>(t / 360000), static_cast<uint8_t>(t / 6000 % 60),
+                   static_cast<uint8_t>(t / 100 % 60), static_cast<uint8_t>(t % 100)};
+}
+
+void HeadlessHost::Tone(uint16_t hertz, uint32_t period) { tones.push_back({nowUs, hertz, period}); }
+
+RunResult RunProgram(HeadlessHost& host, const std::function<void()>& program) {
+  std::stable_sort(host.pointer.begin(), host.pointer.end(),
+                   [](const PointerStep& a, const PointerStep& b) { return a.atUs < b.atUs; });
+  PowerOnMachine(host);
+  RunResult result;
+  try {
+    program();
+  } catch (const ProgramExit& e) {
+    result.exited = true;
+    result.status = e.status;
+  } catch (const RunStopped&) {
+  }
+  return result;
+}

@@ -1,0 +1,87 @@
+// The speaker's device side: a single-producer queue of stamped changes, the
+// device callback that maps them to sample positions and renders the wave.
+#include "hosts/sdl/sdl_audio.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <optional>
+
+#include "hosts/common/audio_clock.h"
+#include "hosts/common/monotonic.h"
+#include "hosts/common/quiet_stderr.h"
+#include "hosts/common/square_wave.h"
+
+namespace {
+
+constexpr int WantRate = 48000;      // samples per second
+constexpr int WantSamples = 768;     // per buffer request: 16 ms, a whole number of ms
+constexpr double Amplitude = 0.25;   // of full scale
+constexpr double MarginMs = 5;       // jitter allowance on top of one request's span
+
+struct Change {
+  int64_t atNs;
+  uint32_t period;
+};
+
+// Changes from the program's thread to the device's; single producer, single consumer.
+constexpr uint32_t QueueSize = 256;
+Change queue[QueueSize];
+std::atomic<uint32_t> queueHead{0}, queueTail{0};
+
+bool tried = false;
+SDL_AudioDeviceID device = 0;
+std::optional<SquareWave> wave;
+std::optional<AudioClock> streamClock;
+
+void Callback(void*, Uint8* stream, int bytes) {
+  const int64_t now = MonotonicNs();
+  streamClock->Request(now, wave->Rendered());
+  uint32_t head = queueHead.load(std::memory_order_relaxed);
+  const uint32_t tail = queueTail.load(std::memory_order_acquire);
+  for (; head != tail; ++head) {
+    const Change& c = queue[head % QueueSize];
+    wave->Change(streamClock->SampleAt(c.atNs), c.period);
+  }
+  queueHead.store(head, std::memory_order_release);
+  wave->Render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+}
+
+}  // namespace
+
+void OpenSpeaker() {
+  if (tried) return;
+  tried = true;
+  // Audio libraries report a missing device on standard error; the program
+  // carries on silently instead.
+  QuietStderr quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{}, have{};
+  want.freq = WantRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = WantSamples;
+  want.callback = Callback;
+  device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  wave.emplace(have.freq, Amplitude);
+  streamClock.emplace(have.freq, 2.0 * have.samples + have.freq * MarginMs / 1000.0);
+  SDL_PauseAudioDevice(device, 0);
+}
+
+void SpeakerTone(uint32_t period) {
+  if (device == 0) return;
+  const uint32_t tail = queueTail.load(std::memory_order_relaxed);
+  if (tail - queueHead.load(std::memory_order_acquire) >= QueueSize) return;  // the device has stopped taking them
+  queue[tail % QueueSize] = Change{MonotonicNs(), period};
+  queueTail.store(tail + 1, std::memory_order_release);
+}
+
+void CloseSpeaker() {
+  if (device == 0) return;
+  SDL_CloseAudioDevice(device);
+  device = 0;
+}

@@ -1,0 +1,34 @@
+// The real backend: an SDL2 window showing the 640 × 350 picture, the host
+// pointer feeding the mouse driver, the speaker on the audio device and the
+// text console on the terminal the program was started from. All work with
+// the window system runs on a display thread of its own (display_thread.h),
+// so the program's thread never waits for it.
+#pragma once
+#include <cstdint>
+
+// The real backend's host, made on first use (the terminal taken over then).
+class Host;
+Host& SdlHostInstance();
+// Powers the machine on with the real backend behind it.
+void UseSdlHost();
+// Closes the window system and the audio device and ends the display thread
+// (Exit does this itself; for a caller that returns from main instead).
+void StopSdlHost();
+
+// What the display thread has done, for the benchmark: presents, with the
+// widest gap between two and the time they took, and its reads of the window
+// system's events, with the longest stretch in which it read none.
+struct SdlHostCounters {
+  uint64_t presents = 0;
+  int64_t widestPresentGapNs = 0;
+  int64_t presentNs = 0;
+  uint64_t pumps = 0;
+  int64_t widestPumpGapNs = 0;
+};
+SdlHostCounters SdlCounters();
+void ResetSdlCounters();
+// The SDL renderer drawing the window, or "" while none is open.
+const char* SdlRendererName();
+// The benchmark: a left-button press or release as the window system would
+// report it, pushed into the event queue from any thread.
+void SdlPushLeftButton(bool down);

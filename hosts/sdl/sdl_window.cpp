@@ -1,0 +1,258 @@
+// The picture's window: opening at the start-up size, the presentation
+// pipeline, and the host pointer turned into picture pixels.
+#include "hosts/sdl/sdl_window.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "machine/picture.h"
+#include "hosts/common/monotonic.h"
+#include "hosts/sdl/sdl_host.h"
+
+namespace {
+
+const char* rendererName = "";
+
+constexpr int64_t WarpSettleNs = 100'000'000;  // a warp's own motion arrives within this
+
+bool IsPacked32(Uint32 f) {
+  return !SDL_ISPIXELFORMAT_FOURCC(f) && SDL_BITSPERPIXEL(f) == 32 && SDL_PIXELTYPE(f) == SDL_PIXELTYPE_PACKED32;
+}
+
+}  // namespace
+
+bool PictureWindow::Open() {
+  if (window_ != nullptr) return true;
+  SDL_Rect usable{0, 0, 640, 480};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) usable = SDL_Rect{0, 0, mode.w, mode.h};
+  }
+  const int s = StartScale(usable.w, usable.h);
+  // Hidden until the renderer is attached: attaching an OpenGL renderer
+  // re-creates the window system's window, which nobody should see.
+  window_ = SDL_CreateWindow("Velmor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * s, 480 * s,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  if (window_ == nullptr) return false;
+  windowId_ = SDL_GetWindowID(window_);
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  wayland_ = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+  windowId_ = SDL_GetWindowID(window_);
+  ChooseFormat();
+  if (!Relayout()) {
+    Close();
+    return false;
+  }
+  SDL_ShowWindow(window_);
+  Relayout();  // the output size as shown
+  // Black at once, through the whole pipeline: its first use is slow on some
+  // renderers, and better paid here than on the first picture.
+  static const uint8_t black[PictureWidth * PictureHeight] = {};
+  Upload(black);
+  Render();
+  repaint_ = true;
+  return true;
+}
+
+void PictureWindow::Close() {
+  if (window_ == nullptr) return;
+  if (pointerHidden_) SDL_ShowCursor(SDL_ENABLE);
+  pointerHidden_ = false;
+  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  scaled_ = picture_ = nullptr;
+  renderer_ = nullptr;
+  rendererName = "";
+  window_ = nullptr;
+  warp_.pending = false;
+}
+
+void PictureWindow::ChooseFormat() {
+  SDL_RendererInfo info{};
+  format_ = SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    rendererName = info.name;
+    targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+      if (IsPacked32(info.texture_formats[i])) {
+        format_ = info.texture_formats[i];
+        break;
+      }
+  }
+  SDL_PixelFormat* pf = SDL_AllocFormat(format_);
+  for (int c = 0; c < 16; ++c) {
+    const uint32_t rgb = Palette[c];
+    colours_[c] = pf != nullptr ? SDL_MapRGB(pf, (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255) : (0xFF000000u | rgb);
+  }
+  if (pf != nullptr) SDL_FreeFormat(pf);
+}
+
+bool PictureWindow::Relayout() {
+  int ow = 0, oh = 0, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (ow <= 0 || oh <= 0) SDL_GetWindowSize(window_, &ow, &oh);
+  outPerWinX_ = ww > 0 ? static_cast<double>(ow) / ww : 1.0;
+  outPerWinY_ = wh > 0 ? static_cast<double>(oh) / wh : 1.0;
+  rect_ = FitPicture(ow, oh);
+  if (picture_ == nullptr) {
+    picture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, PictureWidth, PictureHeight);
+    if (picture_ == nullptr) return false;
+    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+  }
+  const Prescale k = PrescaleFor(rect_);
+  const bool whole = rect_.w == PictureWidth * k.kx && rect_.h == PictureHeight * k.ky;  // nearest is exact
+  if (scaled_ != nullptr && (whole || k.kx != prescale_.kx || k.ky != prescale_.ky)) {
+    SDL_DestroyTexture(scaled_);
+    scaled_ = nullptr;
+  }
+  prescale_ = k;
+  if (scaled_ == nullptr && targets_ && !whole) {
+    scaled_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, PictureWidth * k.kx, PictureHeight * k.ky);
+    if (scaled_ != nullptr) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+  }
+  repaint_ = true;
+  return true;
+}
+
+void PictureWindow::Upload(const uint8_t* picture) {
+  if (window_ == nullptr) return;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
+    for (int y = 0; y < PictureHeight; ++y) {
+      auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
+      const uint8_t* in = picture + y * PictureWidth;
+      for (int x = 0; x < PictureWidth; ++x) out[x] = colours_[in[x] & 15];
+    }
+    SDL_UnlockTexture(picture_);
+  }
+}
+
+void PictureWindow::Render() {
+  if (window_ == nullptr) return;
+  repaint_ = false;
+  SDL_Texture* source = picture_;
+  if (scaled_ != nullptr && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    source = scaled_;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect dest{rect_.x, rect_.y, rect_.w, rect_.h};
+  SDL_RenderCopy(renderer_, source, nullptr, &dest);
+  SDL_RenderPresent(renderer_);
+}
+
+void PictureWindow::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      sink_.CloseAsked();
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.windowID != windowId_ || window_ == nullptr) break;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          sink_.CloseAsked();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Relayout();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          repaint_ = true;
+          break;
+        case SDL_WINDOWEVENT_LEAVE:
+          warp_.pending = false;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.windowID == windowId_) Motion(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.windowID == windowId_) Motion(e.button.x, e.button.y);
+      switch (e.button.button) {
+        case SDL_BUTTON_LEFT: sink_.ButtonChanged(1, e.type == SDL_MOUSEBUTTONDOWN); break;
+        case SDL_BUTTON_RIGHT: sink_.ButtonChanged(2, e.type == SDL_MOUSEBUTTONDOWN); break;
+        case SDL_BUTTON_MIDDLE: sink_.ButtonChanged(4, e.type == SDL_MOUSEBUTTONDOWN); break;
+        default: break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (window_ == nullptr) break;
+      if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+      scaled_ = nullptr;
+      if (e.type == SDL_RENDER_DEVICE_RESET && picture_ != nullptr) {
+        SDL_DestroyTexture(picture_);
+        picture_ = nullptr;
+        sink_.PictureLost();
+      }
+      Relayout();
+      break;
+    default:
+      break;
+  }
+}
+
+void PictureWindow::Motion(int wx, int wy) {
+  if (window_ == nullptr) return;
+  if (warp_.pending) {
+    // Motion queued before the warp still shows the old place; the warp's own
+    // motion ends the wait.
+    if (std::abs(wx - warp_.x) <= 1 && std::abs(wy - warp_.y) <= 1) {
+      warp_.pending = false;
+      return;
+    }
+    if (MonotonicNs() < warp_.untilNs) return;
+    warp_.pending = false;
+  }
+  int px = 0, py = 0;
+  // An event names a window pixel: its centre is what the pointer points at.
+  OutputToPicture(rect_, (wx + 0.5) * outPerWinX_, (wy + 0.5) * outPerWinY_, px, py);
+  sink_.PointerAt(px, py);
+  HideHostPointer(px >= 0 && px < PictureWidth && py >= 0 && py < PictureHeight);
+}
+
+void PictureWindow::HideHostPointer(bool hide) {
+  if (hide == pointerHidden_) return;
+  pointerHidden_ = hide;
+  SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void PictureWindow::MoveHostPointer(int x, int y) {
+  if (window_ == nullptr || wayland_) return;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if ((flags & SDL_WINDOW_INPUT_FOCUS) == 0 || (flags & SDL_WINDOW_MOUSE_FOCUS) == 0) return;
+  int cx = 0, cy = 0, px = 0, py = 0;
+  SDL_GetMouseState(&cx, &cy);
+  OutputToPicture(rect_, (cx + 0.5) * outPerWinX_, (cy + 0.5) * outPerWinY_, px, py);
+  if (px == x && py == y) return;
+  double ox = 0, oy = 0;
+  PictureToOutput(rect_, x, y, ox, oy);
+  const int wx = static_cast<int>(std::floor(ox / outPerWinX_)), wy = static_cast<int>(std::floor(oy / outPerWinY_));
+  SDL_WarpMouseInWindow(window_, wx, wy);
+  warp_.pending = true;
+  warp_.x = wx;
+  warp_.y = wy;
+  warp_.untilNs = MonotonicNs() + WarpSettleNs;
+}
+
+const char* SdlRendererName() { return rendererName; }

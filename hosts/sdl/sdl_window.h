@@ -1,0 +1,75 @@
+// The picture's window: a resizable 4:3 client area titled "Velmor", a
+// snapshot of the visible picture converted through the 16 colours into a
+// streaming texture, scaled sharply (nearest to a whole multiple, then linear
+// to the final rectangle) and centred with black bars. It turns the host
+// pointer into picture pixels (absolute mapping through the window's scale),
+// hides the host pointer over the picture and warps it where the platform
+// allows. Lives on the display thread.
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "machine/picture.h"
+#include "hosts/common/picture_fit.h"
+
+// Where the window's input goes.
+class PointerSink {
+ public:
+  virtual void PointerAt(int x, int y) = 0;  // picture pixels; outside 0..639 × 0..349 over the bars
+  virtual void ButtonChanged(uint16_t bit, bool down) = 0;  // 1 left, 2 right, 4 middle
+  virtual void CloseAsked() = 0;
+  virtual void PictureLost() = 0;  // the texture is gone: a fresh picture is needed
+
+ protected:
+  ~PointerSink() = default;
+};
+
+class PictureWindow {
+ public:
+  explicit PictureWindow(PointerSink& sink) : sink_(sink) {}
+
+  // Opens at 640·s × 480·s for the largest whole s that fits the desktop.
+  bool Open();
+  void Close();
+  bool IsOpen() const { return window_ != nullptr; }
+
+  // A new visible picture, 640 × 350 colour numbers, into the texture.
+  void Upload(const uint8_t* picture);
+  // Draws the texture to the window and shows it.
+  void Render();
+  // Something outside the picture asks for it to be drawn again (exposed, resized).
+  bool NeedsRepaint() const { return repaint_; }
+
+  void Handle(const SDL_Event& e);
+  // The program moved the cursor to picture pixel (x, y): the host pointer
+  // follows while the window has focus and the pointer is inside it.
+  void MoveHostPointer(int x, int y);
+
+ private:
+  bool Relayout();
+  void ChooseFormat();
+  void Motion(int wx, int wy);
+  void HideHostPointer(bool hide);
+
+  PointerSink& sink_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* picture_ = nullptr;  // 640 × 350, streaming
+  SDL_Texture* scaled_ = nullptr;   // 640·kx × 350·ky render target; null: straight from picture_
+  Uint32 windowId_ = 0;
+  Uint32 format_ = SDL_PIXELFORMAT_ARGB8888;
+  uint32_t colours_[16] = {};
+  bool targets_ = false;  // the renderer can draw into textures
+  bool wayland_ = false;  // warps are refused there
+  PictureRect rect_;      // output pixels
+  Prescale prescale_;
+  double outPerWinX_ = 1, outPerWinY_ = 1;  // HiDPI: output pixels per window unit
+  bool repaint_ = true;
+  bool pointerHidden_ = false;
+  struct {
+    bool pending = false;
+    int x = 0, y = 0;        // window units
+    int64_t untilNs = 0;     // motion before the warp's own is ignored until then
+  } warp_;
+};

@@ -1,0 +1,33 @@
+// Run-time services: the speaker tone, the delay, the random source and the
+// end of the process.
+#include <cstdlib>
+
+#include "machine/console/crt.h"
+#include "machine/machine.h"
+
+void sound(uint16_t hertz) {
+  if (hertz <= 18) return;  // below the timer's range: nothing changes
+  CurrentHost().Tone(hertz, PitClockHz / hertz);
+}
+
+void nosound() { CurrentHost().Tone(0, 0); }
+
+void delay(uint16_t milliseconds) {
+  if (milliseconds == 0) return;
+  CurrentHost().Delay(milliseconds);
+}
+
+uint16_t random(uint16_t n) {
+  RandSeed = RandSeed * 134775813u + 1u;
+  return n == 0 ? 0 : static_cast<uint16_t>((RandSeed >> 16) % n);
+}
+
+void randomize() {
+  const TimeOfDay t = CurrentHost().Clock();
+  RandSeed = ((uint32_t{t.seconds} * 256 + t.hundredths) << 16) + uint32_t{t.hours} * 256 + t.minutes;
+}
+
+void Halt(int status) {
+  CurrentHost().Exit(status & 255);
+  std::abort();  // a host's Exit never returns
+}

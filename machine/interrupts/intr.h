@@ -1,0 +1,30 @@
+// The software-interrupt service: hands a block of ten 16-bit registers to the
+// service behind an interrupt number and writes them back as it left them.
+// Only interrupt 33h (the mouse driver) is served.
+#pragma once
+#include <cstdint>
+
+#include "machine/interrupts/registers.h"
+#include "machine/mousedriver/mouse_poll.h"
+
+void InterruptService(uint8_t number, Registers& regs);
+
+// When set, sees every block as it reaches the service, before the service runs
+// (tests record calls). Part of the machine's state (machine/machine.h).
+using InterruptWatcher = void (*)(uint8_t number, const Registers& regs);
+extern InterruptWatcher InterruptMonitor;
+
+inline void intr(uint8_t number, Registers& regs) {
+  // The mouse's position poll comes once per plotted dot: served without a call.
+  if (number == 0x33 && regs.AX == 3 && InterruptMonitor == nullptr) {
+    MousePositionPoll(regs);
+    return;
+  }
+  InterruptService(number, regs);
+}
+
+// Segment and offset of a block of memory, as a far pointer ES:DX names it.
+uint16_t Seg(const void* p);
+uint16_t Ofs(const void* p);
+// The memory a far pointer names (for the services behind intr).
+const void* FarToPointer(uint16_t segment, uint16_t offset);

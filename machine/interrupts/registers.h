@@ -1,0 +1,8 @@
+// The block of ten 16-bit registers that the software-interrupt service
+// hands to the service behind an interrupt, and takes back from it.
+#pragma once
+#include <cstdint>
+
+struct Registers {
+  uint16_t AX, BX, CX, DX, BP, SI, DI, DS, ES, Flags;
+};

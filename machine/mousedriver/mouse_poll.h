@@ -1,0 +1,23 @@
+// The mouse driver's answer to function 3 (position and buttons), kept apart
+// from the rest of the driver so the software interrupt can serve it inline:
+// the drawing loop polls once per dot. Only the driver writes it; the host is
+// asked for input once every Host::PollInterval() polls.
+#pragma once
+#include <cstdint>
+
+#include "machine/interrupts/registers.h"
+
+struct MousePollState {
+  int countdown = 1;     // polls left until the host's turn
+  int x = 0, y = 0;      // hot spot, screen pixels
+  uint16_t buttons = 0;  // 1 left, 2 right, 4 middle
+};
+extern MousePollState MousePoll;  // part of the machine's state (machine/machine.h)
+
+void MousePollHostTurn();  // the host takes input, keeps time, presents
+inline void MousePositionPoll(Registers& r) {
+  if (--MousePoll.countdown <= 0) MousePollHostTurn();
+  r.BX = MousePoll.buttons;
+  r.CX = static_cast<uint16_t>(MousePoll.x);
+  r.DX = static_cast<uint16_t>(MousePoll.y);
+}

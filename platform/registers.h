@@ -1,9 +1,0 @@
-// The block of ten 16-bit registers that the software-interrupt service
-// hands to the service behind an interrupt, and takes back from it.
-// Depends on: nothing.
-#pragma once
-#include <cstdint>
-
-struct Registers {
-  uint16_t AX, BX, CX, DX, BP, SI, DI, DS, ES, Flags;
-};

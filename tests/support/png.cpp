@@ -1,0 +1,72 @@
+// Indexed pictures to and from PNG files in the 16-colour palette, through libpng.
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "machine/mousedriver/mouse_driver.h"
+#include "machine/picture.h"
+#include "tests/support/png.h"
+
+bool WritePng(const std::string& path, const uint8_t* pixels, int width, int height) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colours[16];
+  for (int i = 0; i < 16; ++i)
+    colours[i] = png_color{static_cast<png_byte>(Palette[i] >> 16), static_cast<png_byte>(Palette[i] >> 8),
+                           static_cast<png_byte>(Palette[i])};
+  png_set_PLTE(png, info, colours, 16);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) png_write_row(png, pixels + static_cast<size_t>(y) * width);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+bool ReadPng(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  width = static_cast<int>(png_get_image_width(png, info));
+  height = static_cast<int>(png_get_image_height(png, info));
+  png_set_expand(png);  // any PNG: compare by colour, mapped back to colour numbers
+  png_set_strip_alpha(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_read_update_info(png, info);
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y) png_read_row(png, rgb.data() + static_cast<size_t>(y) * width * 3, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  pixels.assign(static_cast<size_t>(width) * height, 255);  // 255: not a palette colour
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const uint32_t c = (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+    for (uint8_t k = 0; k < 16; ++k)
+      if (Palette[k] == c) pixels[i] = k;
+  }
+  return true;
+}
+
+bool WriteVisiblePng(const std::string& path) {
+  static uint8_t picture[PicturePixels];
+  ComposeVisiblePicture(picture);
+  return WritePng(path, picture, PictureWidth, PictureHeight);
+}
