@@ -76,7 +76,7 @@ bool SdlHost::OpenWindow() {
 }
 
 void SdlHost::TakeInput() {
-  const DisplayThread::Input in = display_.TakeInput();
+  const PointerMailbox::Input in = display_.Mailbox().Take();
   if (in.moved) MachinePointerAt(in.x, in.y);
   MachineButtons(in.buttons);
   releaseDue_ = in.buttons != in.held;
@@ -100,7 +100,7 @@ void SdlHost::Poll() {
   const bool idle = !touched && !delayed_;
   delayed_ = false;
   interval_ = idle ? 1 : std::min(interval_ * 2, MaxPollInterval);
-  if (releaseDue_ || display_.HasNews()) TakeInput();
+  if (releaseDue_ || display_.Mailbox().HasNews()) TakeInput();
   if (!display_.WindowOpen()) {
     if (idle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return;
@@ -117,8 +117,8 @@ void SdlHost::Poll() {
     // busy with the last one: look again shortly.
     until = std::max(std::min(until, lastFrameNs_ + display_.RefreshNs()), now + 500'000);
   }
-  display_.WaitForNews(until);
-  if (display_.HasNews()) {
+  display_.Mailbox().WaitForNews(until);
+  if (display_.Mailbox().HasNews()) {
     TakeInput();
     idleWaitMs_ = 1;
   } else {
@@ -134,7 +134,7 @@ void SdlHost::Delay(uint32_t milliseconds) {
   interval_ = 1;
   for (;;) {
     // The cursor follows the pointer during the delay, at most once a refresh.
-    if (releaseDue_ || display_.HasNews()) TakeInput();
+    if (releaseDue_ || display_.Mailbox().HasNews()) TakeInput();
     int64_t now = MonotonicNs();
     if (display_.WindowOpen()) {
       PresentIfDue(now);
@@ -144,7 +144,7 @@ void SdlHost::Delay(uint32_t milliseconds) {
     int64_t until = deadline;
     if (display_.WindowOpen() && PictureChanged()) until = std::min(until, lastFrameNs_ + display_.RefreshNs());
     if (display_.WindowOpen()) {
-      display_.WaitForNews(std::max(until, now + 100'000));
+      display_.Mailbox().WaitForNews(std::max(until, now + 100'000));
     } else {
       std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(until)));
     }
@@ -181,6 +181,8 @@ void UseSdlHost() { PowerOnMachine(SdlHostInstance()); }
 void StopSdlHost() {
   if (host != nullptr) host->Stop();
 }
+
+const char* SdlRendererName() { return host != nullptr ? host->Display().RendererName() : ""; }
 
 SdlHostCounters SdlCounters() { return host != nullptr ? host->Display().Counters() : SdlHostCounters{}; }
 void ResetSdlCounters() {

@@ -12,8 +12,6 @@
 
 namespace {
 
-const char* rendererName = "";
-
 constexpr int64_t WarpSettleNs = 100'000'000;  // a warp's own motion arrives within this
 
 bool IsPacked32(Uint32 f) {
@@ -35,7 +33,6 @@ bool PictureWindow::Open() {
   window_ = SDL_CreateWindow("Velmor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * s, 480 * s,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return false;
-  windowId_ = SDL_GetWindowID(window_);
   SDL_SetWindowMinimumSize(window_, 320, 240);
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -46,7 +43,7 @@ bool PictureWindow::Open() {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   wayland_ = driver != nullptr && std::strcmp(driver, "wayland") == 0;
-  windowId_ = SDL_GetWindowID(window_);
+  windowId_ = SDL_GetWindowID(window_);  // after the renderer: attaching it may re-create the window
   ChooseFormat();
   if (!Relayout()) {
     Close();
@@ -73,7 +70,7 @@ void PictureWindow::Close() {
   SDL_DestroyWindow(window_);
   scaled_ = picture_ = nullptr;
   renderer_ = nullptr;
-  rendererName = "";
+  rendererName_ = "";
   window_ = nullptr;
   warp_.pending = false;
 }
@@ -82,7 +79,7 @@ void PictureWindow::ChooseFormat() {
   SDL_RendererInfo info{};
   format_ = SDL_PIXELFORMAT_ARGB8888;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    rendererName = info.name;
+    rendererName_ = info.name;
     targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     for (Uint32 i = 0; i < info.num_texture_formats; ++i)
       if (IsPacked32(info.texture_formats[i])) {
@@ -255,4 +252,3 @@ void PictureWindow::MoveHostPointer(int x, int y) {
   warp_.untilNs = MonotonicNs() + WarpSettleNs;
 }
 
-const char* SdlRendererName() { return rendererName; }

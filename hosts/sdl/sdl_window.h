@@ -33,6 +33,7 @@ class PictureWindow {
   bool Open();
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
+  const char* RendererName() const { return rendererName_; }  // "" while closed
 
   // A new visible picture, 640 × 350 colour numbers, into the texture.
   void Upload(const uint8_t* picture);
@@ -58,6 +59,7 @@ class PictureWindow {
   SDL_Texture* picture_ = nullptr;  // 640 × 350, streaming
   SDL_Texture* scaled_ = nullptr;   // 640·kx × 350·ky render target; null: straight from picture_
   Uint32 windowId_ = 0;
+  const char* rendererName_ = "";
   Uint32 format_ = SDL_PIXELFORMAT_ARGB8888;
   uint32_t colours_[16] = {};
   bool targets_ = false;  // the renderer can draw into textures
