@@ -1,6 +1,7 @@
 // The cursor shape table, word for word.
 #include "mouse/cursor_shapes.h"
 
+// clang-format off: eight words a row, two rows a mask
 const uint16_t CursorShapes[CursorShapeCount + 1][32] = {
     {},
     // 1: arrow pointer, tip at the top left
@@ -59,3 +60,4 @@ const uint16_t CursorShapes[CursorShapeCount + 1][32] = {
      0xFFFF, 0x8AA3, 0xBAB7, 0x9DB7, 0xBAB7, 0x8AB7, 0xFFFF, 0x0000,
      0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000, 0x0000},
 };
+// clang-format on

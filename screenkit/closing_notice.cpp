@@ -4,36 +4,31 @@
 
 namespace {
 
-// A two-line message, a three-line postal address and a closing line; each
-// ends on its own row of an 80-column screen.
-constexpr std::string_view NoticeLines[7] = {
-    "",
-    "Thank you for drawing with Velmor. Every figure you made was",
-    "grown one dot at a time.",
-    "Velmor developers",
-    "1 Midpoint Lane",
-    "Triangle Town",
-    "Keep the chaos going - it always finds its order.",
+// A two-line message, a three-line postal address and a closing line, each
+// written at its column and row (1-based) in its colour; each ends on its own
+// row of an 80-column screen.
+struct NoticeLine {
+  int colour, column, row;
+  std::string_view text;
 };
+constexpr NoticeLine Notice[] = {
+    {12, 10, 5, "Thank you for drawing with Velmor. Every figure you made was"},
+    {12, 32, 6, "grown one dot at a time."},
+    {11, 30, 8, "Velmor developers"},
+    {11, 30, 9, "1 Midpoint Lane"},
+    {11, 30, 10, "Triangle Town"},
+    {14, 15, 12, "Keep the chaos going - it always finds its order."},
+};
+constexpr int FinalColumn = 15, FinalRow = 14;  // where the cursor is left
 
 }  // namespace
 
 void ClosingNotice() {
   clrscr();
-  textcolor(12);
-  gotoxy(10, 5);
-  Write(NoticeLines[1]);
-  gotoxy(32, 6);
-  Write(NoticeLines[2]);
-  textcolor(11);
-  gotoxy(30, 8);
-  Write(NoticeLines[3]);
-  gotoxy(30, 9);
-  Write(NoticeLines[4]);
-  gotoxy(30, 10);
-  Write(NoticeLines[5]);
-  textcolor(14);
-  gotoxy(15, 12);
-  Write(NoticeLines[6]);
-  gotoxy(15, 14);
+  for (const NoticeLine& line : Notice) {
+    textcolor(line.colour);
+    gotoxy(line.column, line.row);
+    Write(line.text);
+  }
+  gotoxy(FinalColumn, FinalRow);
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char ResetBytes[] = "\x1b[0m\x1b[?25h";
-
 bool started = false;
 volatile sig_atomic_t ansiMode = 0;
 int columns = 80, rows = 25;
@@ -33,7 +31,7 @@ void WriteAll(const char* p, size_t n) {  // async-signal-safe
 
 void OnSignal(int sig) {
   const int saved = errno;
-  if (ansiMode) WriteAll(ResetBytes, sizeof ResetBytes - 1);
+  if (ansiMode) WriteAll(TerminalResetBytes, sizeof TerminalResetBytes - 1);
   errno = saved;
   // The handler was installed to reset itself: raising again ends the process
   // as the signal would have, with the shell seeing 128 + signal.

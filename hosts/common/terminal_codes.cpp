@@ -80,5 +80,5 @@ std::string TerminalCodes::Reset() {
   if (!ansi_) return {};
   fg_ = 7;
   bg_ = 0;
-  return "\x1b[0m\x1b[?25h";
+  return TerminalResetBytes;
 }

@@ -13,6 +13,9 @@
 int AnsiForeground(int colour);
 int AnsiBackground(int colour);
 
+// What resets the terminal: attributes off and the cursor shown.
+constexpr char TerminalResetBytes[] = "\x1b[0m\x1b[?25h";
+
 class TerminalCodes {
  public:
   TerminalCodes(bool ansi, int columns, int rows) : ansi_(ansi), columns_(columns), rows_(rows) {}
@@ -23,8 +26,6 @@ class TerminalCodes {
   std::string LineEnd();
   // Attributes reset and cursor shown; nothing in plain mode.
   std::string Reset();
-
-  bool ansi() const { return ansi_; }
 
  private:
   std::string Colours(int foreground, int background);
