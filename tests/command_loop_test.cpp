@@ -85,7 +85,7 @@ TEST(Ready, GoStillHeldWhenTheReadyStateStartsCountsAsNew) {
   EXPECT_EQ(PointCount, 1);
 }
 
-TEST(Startup, OpensOnTheTitleScreenWithTheCursorOnGo) {
+TEST(StartUp, OpensOnTheTitleScreenWithTheCursorOnGo) {
   HeadlessHost h;
   h.stopAfterMs = 100;
   h.At(20, 0, 0, 0);  // the pointer pushed far away stays in the button's box
@@ -98,22 +98,3 @@ TEST(Startup, OpensOnTheTitleScreenWithTheCursorOnGo) {
   EXPECT_TRUE(h.tones.empty());  // no fanfare
 }
 
-TEST(Startup, NoMouseDriverWritesOneLineAndNeverOpensGraphics) {
-  HeadlessHost h;
-  h.displayPresent = false;
-  const RunResult r = RunVelmor(h);
-  EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(h.consoleStream, "This program requires a Microsoft Mouse or compatible.\n");
-  EXPECT_EQ(h.windowOpened, 0);
-  EXPECT_FALSE(Surface.open);
-}
-
-TEST(Startup, NoWindowStopsAtTheFirstDrawing) {
-  HeadlessHost h;
-  h.windowOpens = false;  // initgraph fails; start-up carries on regardless
-  const RunResult r = RunVelmor(h);
-  EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(h.consoleStream, "BGI Error: Graphics not initialized (use InitGraph)\n");
-}

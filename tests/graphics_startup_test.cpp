@@ -3,6 +3,7 @@
 // that cannot be opened.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,22 +21,6 @@ namespace {
 
 // A console row holding `text` from column 1, blank after it.
 std::string Row(std::string text) { return text.append(80 - text.size(), ' '); }
-
-TEST(StartUp, WithoutAMouseDriverWritesOneLineAndEndsWithStatusZero) {
-  HeadlessHost host;
-  host.displayPresent = false;
-  const RunResult r = RunProgram(host, VelmorMain);
-  EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(host.consoleStream, "This program requires a Microsoft Mouse or compatible.\n");
-  EXPECT_EQ(Console.RowText(1), Row("This program requires a Microsoft Mouse or compatible."));
-  for (int row = 2; row <= Console.rows; ++row) EXPECT_EQ(Console.RowText(row), Row("")) << row;
-  EXPECT_EQ(Console.row, 2);
-  EXPECT_EQ(Console.column, 1);
-  EXPECT_FALSE(MousePresent);
-  EXPECT_EQ(host.windowOpened, 0);
-  EXPECT_TRUE(host.tones.empty());
-}
 
 // StartGraphics alone, after the modules' initialisation, on an adapter of the given code.
 void StartGraphicsOnly() {
@@ -130,21 +115,6 @@ TEST(StartGraphics, NoDisplayAtAllIsRefusedAsAnAdapter) {
   EXPECT_EQ(host.windowOpened, 0);
 }
 
-TEST(StartGraphics, AWindowThatCannotOpenStopsAtTheFirstUseOfTheSurface) {
-  // initgraph's outcome is not examined: the next surface call meets a closed
-  // surface and stops the process with the surface's message.
-  HeadlessHost host;
-  host.windowOpens = false;
-  const RunResult r = RunProgram(host, [] {
-    StartGraphicsOnly();
-    bar(0, 0, 10, 10);
-  });
-  EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(host.consoleStream, "BGI Error: Graphics not initialized (use InitGraph)\n");
-  EXPECT_FALSE(Surface.open);
-}
-
 TEST(StartGraphics, OpensBlackWithTheDefaultsWhateverWasThereBefore) {
   // Whatever the framebuffer held before, the opened surface is black with the defaults.
   HeadlessHost host;
@@ -177,9 +147,9 @@ const std::vector<uint8_t>& SpoiltDriver() {
   return image;
 }
 
-TEST(StartGraphics, ARefusedDriverOpensNothingSaysNothingAndTheTitleStopsTheProgram) {
+TEST(StartGraphics, ARefusedDriverOpensNothingAndSaysNothing) {
   HeadlessHost host;
-  const RunResult alone = RunProgram(host, +[] {
+  const RunResult alone = RunProgram(host, [] {
     SubstituteDriverImage(SpoiltDriver());
     StartGraphicsOnly();
   });
@@ -188,13 +158,56 @@ TEST(StartGraphics, ARefusedDriverOpensNothingSaysNothingAndTheTitleStopsTheProg
   EXPECT_FALSE(Surface.open);
   EXPECT_EQ(host.consoleStream, "");
 
-  HeadlessHost whole;
-  const RunResult r = RunProgram(whole, +[] {
-    SubstituteDriverImage(SpoiltDriver());
-    VelmorMain();
-  });
-  EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(whole.consoleStream, "BGI Error: Graphics not initialized (use InitGraph)\n");
-  EXPECT_EQ(whole.windowOpened, 0);
+}
+
+// Start-ups that end early, through the whole program: what is missing, the
+// one line the console then holds, and the exit status.
+TEST(StartUp, EndsEarlyWithOneLineWhenSomethingIsMissing) {
+  const std::string noMouse = "This program requires a Microsoft Mouse or compatible.";
+  const std::string noEga = "This program requires an EGA";
+  const std::string closedSurface = "BGI Error: Graphics not initialized (use InitGraph)";
+  struct Case {
+    const char* what;
+    std::function<void(HeadlessHost&)> arrange;
+    std::function<void()> program;
+    int status;
+    const std::string& line;
+    bool mousePresent;
+  };
+  const auto whole = [] { VelmorMain(); };
+  const Case cases[] = {
+      {"no mouse driver (no display)", [](HeadlessHost& h) { h.displayPresent = false; }, whole, 0, noMouse, false},
+      {"an adapter that is not EGA or VGA", [](HeadlessHost& h) { h.adapter = 5; }, whole, 0, noEga, true},
+      // initgraph's outcome is not examined: the next use of the surface stops the process.
+      {"a window that cannot open", [](HeadlessHost& h) { h.windowOpens = false; }, whole, 1, closedSurface, true},
+      {"a window that cannot open, then a bar", [](HeadlessHost& h) { h.windowOpens = false; },
+       [] {
+         StartGraphicsOnly();
+         bar(0, 0, 10, 10);
+       },
+       1, closedSurface, true},
+      {"a refused display driver", [](HeadlessHost&) {},
+       [] {
+         SubstituteDriverImage(SpoiltDriver());
+         VelmorMain();
+       },
+       1, closedSurface, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessHost host;
+    c.arrange(host);
+    const RunResult r = RunProgram(host, c.program);
+    EXPECT_TRUE(r.exited);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(host.consoleStream, c.line + "\n");
+    EXPECT_EQ(Console.RowText(1), Row(c.line));
+    for (int row = 2; row <= Console.rows; ++row) EXPECT_EQ(Console.RowText(row), Row("")) << row;
+    EXPECT_EQ(Console.row, 2);
+    EXPECT_EQ(Console.column, 1);
+    EXPECT_EQ(MousePresent, c.mousePresent);
+    EXPECT_EQ(host.windowOpened, 0);
+    EXPECT_FALSE(Surface.open);
+    EXPECT_TRUE(host.tones.empty());
+  }
 }

@@ -14,9 +14,12 @@ bool HeadlessHost::OpenWindow() {
 void HeadlessHost::CloseWindow() { windowOpen = false; }
 
 void HeadlessHost::Advance(uint64_t us) {
-  nowUs += us;
-  while (nextStep_ < pointer.size() && pointer[nextStep_].atUs <= nowUs) {
+  const uint64_t until = nowUs + us;
+  // Each step lands at its own time, also inside a delay: a window closed
+  // during a delay ends the program then.
+  while (nextStep_ < pointer.size() && pointer[nextStep_].atUs <= until) {
     const PointerStep& s = pointer[nextStep_++];
+    nowUs = std::max(nowUs, s.atUs);
     if (s.closeWindow) {
       if (windowOpen) MachineWindowClosed();
       continue;
@@ -29,6 +32,7 @@ void HeadlessHost::Advance(uint64_t us) {
     pointerY_ = s.y;
     MachineButtons(s.buttons);
   }
+  nowUs = until;
   if (nowUs > stopAfterMs * 1000) throw RunStopped{};
 }
 
