@@ -43,8 +43,13 @@ def check(condition, message):
         raise Failure(message)
 
 
+# Every wait is stretched by this factor for a slow build of the program
+# (ThreadSanitizer's runs take it from VELMOR_E2E_TIME_SCALE).
+TIME_SCALE = float(os.environ.get("VELMOR_E2E_TIME_SCALE", "1"))
+
+
 def wait_for(what, predicate, timeout=10.0, step=0.02):
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + timeout * TIME_SCALE
     while True:
         value = predicate()
         if value:
