@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/velmor.h"
-#include "platform/fonts/font_image.h"
-#include "platform/graph.h"
+#include "machine/graphics/fonts/font_image.h"
+#include "machine/graphics/graph.h"
 #include "tests/support/open_surface.h"
 
 namespace {
