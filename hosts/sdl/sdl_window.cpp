@@ -73,6 +73,8 @@ void PictureWindow::Close() {
   rendererName_ = "";
   window_ = nullptr;
   warp_.pending = false;
+  deferredWarp_.wanted = false;
+  motionSeen_ = false;
 }
 
 void PictureWindow::ChooseFormat() {
@@ -175,6 +177,10 @@ void PictureWindow::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_LEAVE:
           warp_.pending = false;
           break;
+        case SDL_WINDOWEVENT_ENTER:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (deferredWarp_.wanted) MoveHostPointer(deferredWarp_.x, deferredWarp_.y);
+          break;
         default:
           break;
       }
@@ -211,6 +217,16 @@ void PictureWindow::Handle(const SDL_Event& e) {
 
 void PictureWindow::Motion(int wx, int wy) {
   if (window_ == nullptr) return;
+  if (deferredWarp_.wanted) {
+    if (!deferredWarp_.fromKnown) {
+      deferredWarp_ = {true, deferredWarp_.x, deferredWarp_.y, true, wx, wy};
+    } else if (std::abs(wx - deferredWarp_.fromX) > 1 || std::abs(wy - deferredWarp_.fromY) > 1) {
+      deferredWarp_.wanted = false;  // the user moved the pointer: the program's cursor follows it now
+    }
+  }
+  motionSeen_ = true;
+  lastMotionX_ = wx;
+  lastMotionY_ = wy;
   if (warp_.pending) {
     // Motion queued before the warp still shows the old place; the warp's own
     // motion ends the wait.
@@ -237,7 +253,11 @@ void PictureWindow::HideHostPointer(bool hide) {
 void PictureWindow::MoveHostPointer(int x, int y) {
   if (window_ == nullptr || wayland_) return;
   const Uint32 flags = SDL_GetWindowFlags(window_);
-  if ((flags & SDL_WINDOW_INPUT_FOCUS) == 0 || (flags & SDL_WINDOW_MOUSE_FOCUS) == 0) return;
+  if ((flags & SDL_WINDOW_INPUT_FOCUS) == 0 || (flags & SDL_WINDOW_MOUSE_FOCUS) == 0) {
+    deferredWarp_ = {true, x, y, motionSeen_, lastMotionX_, lastMotionY_};
+    return;
+  }
+  deferredWarp_.wanted = false;
   int cx = 0, cy = 0, px = 0, py = 0;
   SDL_GetMouseState(&cx, &cy);
   OutputToPicture(rect_, (cx + 0.5) * outPerWinX_, (cy + 0.5) * outPerWinY_, px, py);

@@ -74,4 +74,14 @@ class PictureWindow {
     int x = 0, y = 0;        // window units
     int64_t untilNs = 0;     // motion before the warp's own is ignored until then
   } warp_;
+  // A move asked before the window had the pointer's focus: made when the
+  // focus comes, unless the user has moved the pointer since.
+  struct {
+    bool wanted = false;
+    int x = 0, y = 0;             // picture pixels
+    bool fromKnown = false;
+    int fromX = 0, fromY = 0;     // window units: where the pointer was
+  } deferredWarp_;
+  bool motionSeen_ = false;
+  int lastMotionX_ = 0, lastMotionY_ = 0;  // window units
 };
