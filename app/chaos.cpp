@@ -17,7 +17,7 @@ void DrawChaos() {
   HideMouse();
   ShowMessage(2);
   setfillstyle(SolidFill, 0);
-  bar(6, 36, 633, 346);
+  bar(AreaLeft, AreaTop, AreaRight, AreaBottom);
   for (int16_t i = 1; i <= PointCount; ++i) putpixel(PointX[i], PointY[i], i);
   delay(500);
   EnterButtonStrip();

@@ -19,7 +19,7 @@ void SelectPoints() {
   setcolor(15);
   FrameSwatch(1);
   setfillstyle(SolidFill, 0);
-  bar(6, 36, 633, 346);
+  bar(AreaLeft, AreaTop, AreaRight, AreaBottom);
   delay(100);
   SetMouseWindow(3, 32, 624, 338);
   SetMousePos(319, 175);

@@ -17,6 +17,9 @@ constexpr uint16_t StripLeft = 487, StripTop = 1, StripRight = 639, StripBottom 
 constexpr uint16_t StripStartX = 512, StripStartY = 20;
 constexpr uint16_t NewButtonMaxX = 537;   // a left click at MouseX <= this is New
 constexpr uint16_t ExitButtonMinX = 589;  // a left click at MouseX >= this is Exit
+// The drawing area's interior, screen pixels, ends included: point selection
+// and the drawing clear it; the figure grows inside it.
+constexpr int16_t AreaLeft = 6, AreaTop = 36, AreaRight = 633, AreaBottom = 346;
 // Sets the strip's window, position and arrow while the cursor is hidden.
 void EnterButtonStrip();
 

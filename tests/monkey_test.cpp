@@ -42,7 +42,7 @@ namespace {
 
 constexpr int W = ScreenWidth;
 // The drawing area's interior and the message box's interior, screen pixels.
-constexpr int InLeft = 6, InTop = 36, InRight = 633, InBottom = 346;
+constexpr int InLeft = AreaLeft, InTop = AreaTop, InRight = AreaRight, InBottom = AreaBottom;
 constexpr int MsgLeft = 111, MsgTop = 3, MsgRight = 349, MsgBottom = 32;
 
 // Mouse windows as the driver holds them: screen pixels, ends included.

@@ -33,8 +33,8 @@ inline uint8_t Pixel(int x, int y) { return PixelAt(x, y); }
 inline void SaveShot(const std::string& name) { WriteVisiblePng(std::string(VELMOR_BUILD_DIR) + "/" + name + ".png"); }
 
 // New in the button strip, seen by one poll of the ready state or a drawing.
-inline void TapNew(HeadlessHost& h, uint64_t ms) { MouseTap(h, ms, 512, 10); }
-inline void TapExit(HeadlessHost& h, uint64_t ms) { MouseTap(h, ms, 614, 10); }
+inline void TapNew(HeadlessHost& h, uint64_t ms) { MouseTap(h, ms, StripStartX, 10); }
+inline void TapExit(HeadlessHost& h, uint64_t ms) { MouseTap(h, ms, (ExitButtonMinX + StripRight) / 2, 10); }
 // Go, then New at 20 ms: point selection shows its cross-hair at about 120 ms.
 inline void StartSelection(HeadlessHost& h) {
   PressGo(h);
@@ -53,5 +53,3 @@ uint64_t PlacePoints(HeadlessHost& h, uint64_t fromMs, const int (&xy)[N][2]) {
 }
 inline void RightClick(HeadlessHost& h, uint64_t ms) { h.Click(ms, 300, 200, 2); }
 
-// The drawing area's interior, pixels.
-constexpr int AreaLeft = 6, AreaTop = 36, AreaRight = 633, AreaBottom = 346;
