@@ -70,5 +70,5 @@ int CheckFontImage(std::span<const uint8_t> image);
 
 // Test seam: from now on the image accessor of stroked font `font` (1..4:
 // TriplexFontImage() and the others) answers `image` in place of the compiled
-// one. ResetTextState() (so ResetSurface()) puts the compiled ones back.
+// one. ResetTextState() and the next power-on put the compiled ones back.
 void SubstituteFontImage(int font, std::span<const uint8_t> image);
