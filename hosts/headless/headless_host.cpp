@@ -45,15 +45,13 @@ const uint8_t* HeadlessHost::PresentNow() {
 }
 
 void HeadlessHost::PresentIfDue() {
-  if (!windowOpen || !MachinePictureChanged()) return;
-  if (presentedOnce_ && nowUs - lastPresentUs_ < refreshUs) return;
-  PresentNow();
+  if (!windowOpen || (presentedOnce_ && nowUs - lastPresentUs_ < refreshUs)) return;
+  if (MachinePictureChanged()) PresentNow();
 }
 
 void HeadlessHost::Poll() {
   ++polls;
   Advance(pollCostUs);
-  MachineDrewSinceLastAsked();
   PresentIfDue();
   if (onPoll) onPoll();
 }
