@@ -7,16 +7,30 @@
 void MachinePointerAt(int x, int y) { MouseInputMotion(x, y); }
 void MachineButtons(uint16_t mask) { MouseInputButtons(mask); }
 
-bool MachineDrewSinceLastAsked() {
-  const bool drew = SurfaceTouched;
+namespace {
+
+// Hands a drawing seen by SurfaceTouched on to both who look: the picture
+// changed, and the program drew since the host last asked.
+void FoldTouched() {
+  if (!SurfaceTouched) return;
   SurfaceTouched = false;
-  PictureDirty = PictureDirty || drew;
+  PictureDirty = true;
+  DrewUnasked = true;
+}
+
+}  // namespace
+
+bool MachineDrewSinceLastAsked() {
+  FoldTouched();
+  const bool drew = DrewUnasked;
+  DrewUnasked = false;
   return drew;
 }
 
-bool MachinePictureChanged() { return PictureDirty || SurfaceTouched || MouseDriver.changed; }
+bool MachinePictureChanged() { return SurfaceTouched || PictureDirty || MouseDriver.changed; }
 
 void MachineTakePicture(uint8_t* out) {
+  FoldTouched();
   ComposeVisiblePicture(out);
   PictureDirty = false;
   MouseDriver.changed = false;

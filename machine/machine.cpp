@@ -10,6 +10,7 @@ SurfaceState Surface;
 uint8_t FrameBuffer[PicturePixels];
 bool SurfaceTouched = false;
 bool PictureDirty = true;
+bool DrewUnasked = false;
 ImageSubstitutes Substitutes;
 ConsoleModel Console;
 uint32_t RandSeed = 0;
@@ -27,6 +28,7 @@ void PowerOnMachine(Host& host) {
   std::memset(FrameBuffer, 0, sizeof FrameBuffer);
   SurfaceTouched = false;
   PictureDirty = true;
+  DrewUnasked = false;
   Substitutes = ImageSubstitutes{};
   InitConsole();  // the text screen as the process finds it: blank, grey on black
   RandSeed = 0;

@@ -17,11 +17,11 @@
 // ---- graphics surface ----
 extern SurfaceState Surface;
 extern uint8_t FrameBuffer[PicturePixels];  // colour numbers 0..15, row-major
-// Set by every drawing operation; the host takes it when it polls. Tells a
-// drawing loop from an idle polling loop.
+// Set by every drawing operation (one store on the hot path). The seam
+// (machine/host.cpp) hands it on to the two flags below when a host looks.
 extern bool SurfaceTouched;
-// Drawn on, or the cursor changed, since the host last took the visible picture.
-extern bool PictureDirty;
+extern bool PictureDirty;  // drawn on since the host last took the visible picture
+extern bool DrewUnasked;   // drawn on since the host last asked MachineDrewSinceLastAsked
 
 // Tests: images handed out in place of the compiled ones, until the next power-on.
 struct ImageSubstitutes {

@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "machine/graphics/graph.h"
 #include "machine/machine.h"
+#include "screenkit/screenkit.h"
 #include "tests/support/scenario.h"
 
 namespace {
@@ -72,6 +74,34 @@ TEST(Present, AtMostOnceARefreshWhileTheFigureGrows) {
   const uint64_t inOneSecond = h.presents - first;
   EXPECT_GE(inOneSecond, 55u);  // every refresh has something new
   EXPECT_LE(inOneSecond, 61u);  // and none comes sooner than a refresh after the last
+}
+
+TEST(Present, EachDrawingIsSeenOnceByTheTakeAndOnceByTheQuestion) {
+  // The seam's two views of a drawing, whatever order a host looks in.
+  HeadlessHost h;
+  RunProgram(h, [] {
+    StartGraphics();
+    std::vector<uint8_t> picture(PicturePixels);
+    MachineTakePicture(picture.data());
+    MachineDrewSinceLastAsked();
+    EXPECT_FALSE(MachinePictureChanged());
+
+    putpixel(10, 10, 4);
+    EXPECT_TRUE(MachinePictureChanged());
+    MachineTakePicture(picture.data());  // taken before the question
+    EXPECT_EQ(picture[10 * PictureWidth + 10], 4);
+    EXPECT_FALSE(MachinePictureChanged());
+    EXPECT_TRUE(MachineDrewSinceLastAsked());
+    EXPECT_FALSE(MachineDrewSinceLastAsked());
+
+    putpixel(11, 10, 5);
+    EXPECT_TRUE(MachineDrewSinceLastAsked());  // asked before the take
+    EXPECT_TRUE(MachinePictureChanged());
+    MachineTakePicture(picture.data());
+    EXPECT_EQ(picture[10 * PictureWidth + 11], 5);
+    EXPECT_FALSE(MachinePictureChanged());
+    EXPECT_FALSE(MachineDrewSinceLastAsked());
+  });
 }
 
 }  // namespace
