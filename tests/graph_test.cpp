@@ -431,16 +431,13 @@ const DrawingCall DrawingCalls[] = {
     {"outtextxy", [] { outtextxy(10, 10, "A"); }},
 };
 
-const DrawingCall* currentCall = nullptr;
-
 TEST(UnopenedSurface, DrawingBeforeOpeningStopsWithStatusOne) {
   for (const DrawingCall& call : DrawingCalls) {
     SCOPED_TRACE(call.name);
     HeadlessHost host;
-    currentCall = &call;
-    const RunResult r = RunProgram(host, [] {
+    const RunResult r = RunProgram(host, [&call] {
       InitCrt();
-      currentCall->draw();
+      call.draw();
       WriteLn("went on");
     });
     EXPECT_TRUE(r.exited);
@@ -466,14 +463,13 @@ TEST(UnopenedSurface, DrawingAfterClosingStopsWithStatusOne) {
   for (const DrawingCall& call : DrawingCalls) {
     SCOPED_TRACE(call.name);
     HeadlessHost host;
-    currentCall = &call;
-    const RunResult r = RunProgram(host, [] {
+    const RunResult r = RunProgram(host, [&call] {
       InitCrt();
       InitMouse();
       StartGraphics();
       putpixel(1, 1, 1);  // open: drawing works
       closegraph();
-      currentCall->draw();
+      call.draw();
       WriteLn("went on");
     });
     EXPECT_TRUE(r.exited);
