@@ -9,10 +9,19 @@
 #include "machine/picture.h"
 #include "hosts/common/monotonic.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/window_identity.h"
 
 namespace {
 
 constexpr int64_t WarpSettleNs = 100'000'000;  // a warp's own motion arrives within this
+
+// F11, or Alt with either Enter: the window's own full-screen toggle. Keys
+// reach nothing else: the program reads no keyboard.
+bool IsFullScreenKey(const SDL_KeyboardEvent& k) {
+  if (k.repeat != 0) return false;
+  if (k.keysym.sym == SDLK_F11) return true;
+  return (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT) != 0;
+}
 
 bool IsPacked32(Uint32 f) {
   return !SDL_ISPIXELFORMAT_FOURCC(f) && SDL_BITSPERPIXEL(f) == 32 && SDL_PIXELTYPE(f) == SDL_PIXELTYPE_PACKED32;
@@ -49,6 +58,7 @@ bool PictureWindow::Open() {
     Close();
     return false;
   }
+  SetWindowIcon(window_);
   SDL_ShowWindow(window_);
   Relayout();  // the output size as shown
   // Black at once, through the whole pipeline: its first use is slow on some
@@ -179,6 +189,9 @@ void PictureWindow::Handle(const SDL_Event& e) {
           break;
       }
       break;
+    case SDL_KEYDOWN:
+      if (e.key.windowID == windowId_ && IsFullScreenKey(e.key)) ToggleFullScreen();
+      break;
     case SDL_MOUSEMOTION:
       if (e.motion.windowID == windowId_) Motion(e.motion.x, e.motion.y);
       break;
@@ -207,6 +220,17 @@ void PictureWindow::Handle(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+// Desktop full screen: the window covers the display at the desktop's mode;
+// the size change that follows lays the picture out again (4:3, centred, the
+// bars black), exactly as any resize does.
+void PictureWindow::ToggleFullScreen() {
+  if (window_ == nullptr) return;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  warp_.pending = false;
+  Relayout();
 }
 
 void PictureWindow::Motion(int wx, int wy) {
