@@ -227,10 +227,28 @@ void PictureWindow::Handle(const SDL_Event& e) {
 // bars black), exactly as any resize does.
 void PictureWindow::ToggleFullScreen() {
   if (window_ == nullptr) return;
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+    SDL_SetWindowFullscreen(window_, 0);
+  } else if (CoversDisplay()) {
+    // The window manager made it full screen on its own (SDL 2 on X11 does
+    // not notice): SDL must take it as full screen before it can leave it.
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(window_, 0);
+  } else {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   warp_.pending = false;
   Relayout();
+}
+
+bool PictureWindow::CoversDisplay() const {
+  SDL_Rect bounds;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return false;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  return x == bounds.x && y == bounds.y && w == bounds.w && h == bounds.h;
 }
 
 void PictureWindow::Motion(int wx, int wy) {

@@ -53,6 +53,7 @@ class PictureWindow {
   void ChooseFormat();
   void Motion(int wx, int wy);
   void ToggleFullScreen();
+  bool CoversDisplay() const;  // at the display's origin and of its size (window units)
   void HideHostPointer(bool hide);
 
   PointerSink& sink_;
