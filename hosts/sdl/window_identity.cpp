@@ -1,5 +1,6 @@
-// The window class and the icon through SDL: hints read when a window is
-// created, and the compiled-in colour numbers as an RGBA surface.
+// The window class and the icon through SDL: the names SDL reads from the
+// environment when it creates a window, and the compiled-in colour numbers
+// as an RGBA surface.
 #include "hosts/sdl/window_identity.h"
 
 #include <SDL.h>
@@ -10,13 +11,14 @@
 #include "machine/picture.h"
 
 namespace {
-constexpr const char* DesktopId = "velmor";  // the desktop entry's basename
+constexpr const char* X11Class = "velmor";                     // the desktop entry's StartupWMClass
+constexpr const char* WaylandAppId = "invalid.velmor.Velmor";  // the desktop entry's basename
 }  // namespace
 
 // SDL 2 reads these two from the environment, not from its hints.
 void NameWindowClass() {
-  setenv("SDL_VIDEO_X11_WMCLASS", DesktopId, 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", DesktopId, 0);
+  setenv("SDL_VIDEO_X11_WMCLASS", X11Class, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", WaylandAppId, 0);
 }
 
 void SetWindowIcon(SDL_Window* window) {

@@ -1,5 +1,6 @@
-// What ties the window to the desktop entry (velmor.desktop): the window
-// class on X11 and the app id on Wayland, both "velmor", and the icon, the
+// What ties the window to the desktop entry (invalid.velmor.Velmor.desktop):
+// the window class on X11 ("velmor", the entry's StartupWMClass), the app id
+// on Wayland (the entry's name, invalid.velmor.Velmor), and the icon, the
 // program's own chaos-game figure, 64 × 64 pixels, drawn at build time by
 // tools/make_icon.cpp (the same picture as the installed icons) and compiled
 // in as colour numbers, 0 transparent.
