@@ -3,7 +3,9 @@ display number it picks itself, the program in a private tmux pane standing
 for its terminal (every byte it writes there recorded), the pointer through
 xdotool, the picture read back from the X server (XGetImage through libX11
 and ctypes) and turned into colour numbers, the window manager's close
-request sent as a WM_DELETE_WINDOW message, the terminal's cells with their
+request sent as a WM_DELETE_WINDOW message (and its full-screen request as a
+_NET_WM_STATE one, with openbox as the window manager where a test wants
+one), the terminal's cells with their
 colours parsed from tmux, and the disk audio driver's samples split into
 tones. Python standard library only; the X tools come from scripts/setup."""
 
