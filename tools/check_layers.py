@@ -12,7 +12,7 @@ The layers, by folder:
                                                  include the program's entry (app/velmor.h)
   tests, bench  tests/ hosts/*/tests/ bench/     anything of the project
 A library header belongs to the one place that uses it: SDL to hosts/sdl/, emscripten to hosts/web/,
-libpng to tests/support/, GoogleTest to the tests.
+libpng to tests/support/ and the build tools (tools/), GoogleTest to the tests.
 """
 import os
 import re
@@ -26,7 +26,7 @@ SEAM = {"machine/host.h", "machine/picture.h"}
 LIBRARIES = [  # (include prefix, where it may be included)
     (("SDL.h", "SDL2/", "SDL_"), ("hosts/sdl/",)),
     (("emscripten",), ("hosts/web/",)),
-    (("png.h",), ("tests/support/",)),
+    (("png.h",), ("tests/support/", "tools/")),
     (("gtest/", "gmock/"), ("tests/", "hosts/common/tests/", "hosts/headless/tests/", "hosts/sdl/tests/",
                             "hosts/web/tests/")),
 ]
@@ -111,6 +111,8 @@ def self_test():
         ("hosts/web/w.cpp", "#include <emscripten/html5.h>", True),
         ("tests/support/png.cpp", "#include <png.h>", True),
         ("hosts/headless/h.cpp", "#include <png.h>", False),
+        ("tools/make_icon.cpp", "#include <png.h>", True),
+        ("tools/make_icon.cpp", "#include <SDL.h>", False),
         ("tests/x_test.cpp", '#include "machine/graphics/surface.h"', True),
         ("hosts/common/tests/t.cpp", "#include <gtest/gtest.h>", True),
         ("machine/m.cpp", "#include <gtest/gtest.h>", False),

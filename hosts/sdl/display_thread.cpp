@@ -10,6 +10,7 @@
 #include "hosts/common/monotonic.h"
 #include "hosts/common/quiet_stderr.h"
 #include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/window_identity.h"
 #include "hosts/sdl/x11_guard.h"
 
 namespace {
@@ -43,6 +44,7 @@ void Raise(std::atomic<int64_t>& widest, int64_t value) {  // single writer
 bool DisplayThread::Start() {
   std::unique_lock lock(m_);
   if (!started_ && !thread_.joinable()) {
+    NameWindowClass();  // sets the environment: before any thread of ours reads it
     thread_ = std::thread([this] { Run(); });
     answered_.wait(lock, [this] { return started_; });
   }
@@ -140,7 +142,8 @@ bool DisplayThread::StartVideo() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && std::strcmp(driver, "x11") == 0) GuardX11Connection();
   SDL_StopTextInput();
-  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP, SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_MOUSEWHEEL})
+  // Key presses stay on for the window's full-screen toggle alone.
+  for (Uint32 type : {SDL_KEYUP, SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_MOUSEWHEEL})
     SDL_EventState(type, SDL_IGNORE);
   wakeEvent_ = SDL_RegisterEvents(1);
   SDL_DisplayMode mode;

@@ -9,10 +9,19 @@
 #include "machine/picture.h"
 #include "hosts/common/monotonic.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/window_identity.h"
 
 namespace {
 
 constexpr int64_t WarpSettleNs = 100'000'000;  // a warp's own motion arrives within this
+
+// F11, or Alt with either Enter: the window's own full-screen toggle. Keys
+// reach nothing else: the program reads no keyboard.
+bool IsFullScreenKey(const SDL_KeyboardEvent& k) {
+  if (k.repeat != 0) return false;
+  if (k.keysym.sym == SDLK_F11) return true;
+  return (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT) != 0;
+}
 
 bool IsPacked32(Uint32 f) {
   return !SDL_ISPIXELFORMAT_FOURCC(f) && SDL_BITSPERPIXEL(f) == 32 && SDL_PIXELTYPE(f) == SDL_PIXELTYPE_PACKED32;
@@ -49,6 +58,7 @@ bool PictureWindow::Open() {
     Close();
     return false;
   }
+  SetWindowIcon(window_);
   SDL_ShowWindow(window_);
   Relayout();  // the output size as shown
   // Black at once, through the whole pipeline: its first use is slow on some
@@ -185,6 +195,9 @@ void PictureWindow::Handle(const SDL_Event& e) {
           break;
       }
       break;
+    case SDL_KEYDOWN:
+      if (e.key.windowID == windowId_ && IsFullScreenKey(e.key)) ToggleFullScreen();
+      break;
     case SDL_MOUSEMOTION:
       if (e.motion.windowID == windowId_) Motion(e.motion.x, e.motion.y);
       break;
@@ -213,6 +226,35 @@ void PictureWindow::Handle(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+// Desktop full screen: the window covers the display at the desktop's mode;
+// the size change that follows lays the picture out again (4:3, centred, the
+// bars black), exactly as any resize does.
+void PictureWindow::ToggleFullScreen() {
+  if (window_ == nullptr) return;
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+    SDL_SetWindowFullscreen(window_, 0);
+  } else if (CoversDisplay()) {
+    // The window manager made it full screen on its own (SDL 2 on X11 does
+    // not notice): SDL must take it as full screen before it can leave it.
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(window_, 0);
+  } else {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  warp_.pending = false;
+  Relayout();
+}
+
+bool PictureWindow::CoversDisplay() const {
+  SDL_Rect bounds;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return false;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  return x == bounds.x && y == bounds.y && w == bounds.w && h == bounds.h;
 }
 
 void PictureWindow::Motion(int wx, int wy) {

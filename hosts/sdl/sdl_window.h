@@ -4,7 +4,8 @@
 // to the final rectangle) and centred with black bars. It turns the host
 // pointer into picture pixels (absolute mapping through the window's scale),
 // hides the host pointer over the picture and warps it where the platform
-// allows. Lives on the display thread.
+// allows. F11 and Alt+Enter toggle desktop full screen. Lives on the display
+// thread.
 #pragma once
 #include <SDL.h>
 
@@ -51,6 +52,8 @@ class PictureWindow {
   bool Relayout();
   void ChooseFormat();
   void Motion(int wx, int wy);
+  void ToggleFullScreen();
+  bool CoversDisplay() const;  // at the display's origin and of its size (window units)
   void HideHostPointer(bool hide);
 
   PointerSink& sink_;

@@ -19,3 +19,16 @@ if(Python3_Interpreter_FOUND AND VELMOR_XVFB AND VELMOR_XDOTOOL AND VELMOR_TMUX 
 else()
   message(STATUS "end-to-end tests left out: python3, Xvfb, xdotool, tmux, import or xwininfo missing (scripts/setup)")
 endif()
+
+# Full screen under a window manager (full_screen_e2e.py): openbox decorates,
+# focuses and puts the window into full screen.
+find_program(VELMOR_OPENBOX openbox)
+find_program(VELMOR_XPROP xprop)
+if(Python3_Interpreter_FOUND AND VELMOR_XVFB AND VELMOR_XDOTOOL AND VELMOR_TMUX AND VELMOR_XWININFO AND VELMOR_OPENBOX
+   AND VELMOR_XPROP)
+  add_test(NAME e2e.full_screen
+           COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/full_screen_e2e.py toggles $<TARGET_FILE:velmor>)
+  set_tests_properties(e2e.full_screen PROPERTIES LABELS e2e TIMEOUT 60)
+else()
+  message(STATUS "the full-screen end-to-end test left out: openbox or xprop missing (scripts/setup)")
+endif()

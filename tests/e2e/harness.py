@@ -3,7 +3,9 @@ display number it picks itself, the program in a private tmux pane standing
 for its terminal (every byte it writes there recorded), the pointer through
 xdotool, the picture read back from the X server (XGetImage through libX11
 and ctypes) and turned into colour numbers, the window manager's close
-request sent as a WM_DELETE_WINDOW message, the terminal's cells with their
+request sent as a WM_DELETE_WINDOW message (and its full-screen request as a
+_NET_WM_STATE one, with openbox as the window manager where a test wants
+one), the terminal's cells with their
 colours parsed from tmux, and the disk audio driver's samples split into
 tones. Python standard library only; the X tools come from scripts/setup."""
 
@@ -182,6 +184,25 @@ def send_delete_window(display_name, window):
         c.x.XFlush(c.dpy)
 
 
+def send_full_screen_request(display_name, window, on):
+    """What a pager or the window manager's own menu sends to put a window
+    into full screen or out of it: a _NET_WM_STATE client message to the
+    root window, naming _NET_WM_STATE_FULLSCREEN."""
+    with _Connection(display_name) as c:
+        ev = _XEvent()
+        ev.xclient.type = 33  # ClientMessage
+        ev.xclient.window = window
+        ev.xclient.message_type = c.x.XInternAtom(c.dpy, b"_NET_WM_STATE", 0)
+        ev.xclient.format = 32
+        ev.xclient.data[0] = 1 if on else 0  # _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+        ev.xclient.data[1] = c.x.XInternAtom(c.dpy, b"_NET_WM_STATE_FULLSCREEN", 0)
+        ev.xclient.data[3] = 2  # from a pager, as a user's request
+        redirect = (1 << 20) | (1 << 19)  # SubstructureRedirectMask | SubstructureNotifyMask
+        check(c.x.XSendEvent(c.dpy, c.x.XDefaultRootWindow(c.dpy), 0, redirect, ctypes.byref(ev)) != 0,
+              "XSendEvent failed")
+        c.x.XFlush(c.dpy)
+
+
 # ---- the X server ----
 
 class Xvfb:
@@ -219,6 +240,26 @@ class Xvfb:
         """The host pointer's position on the screen."""
         out = dict(kv.split(":") for kv in self.run("xdotool", "getmouselocation").split())
         return int(out["x"]), int(out["y"])
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+class WindowManager:
+    """openbox on an Xvfb, with its stock configuration: a reparenting window
+    manager that decorates, focuses and puts windows into full screen."""
+
+    def __init__(self, xvfb):
+        self.proc = subprocess.Popen(["openbox", "--sm-disable"], env=xvfb.env(), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        wait_for("the window manager", lambda: "window id" in xvfb.run(
+            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False), 10)
 
     def stop(self):
         if self.proc.poll() is None:

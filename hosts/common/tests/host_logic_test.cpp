@@ -81,6 +81,54 @@ TEST(PictureFit, BarsAndCornersMapToTheEdges) {
   EXPECT_EQ(py, PictureHeight - 1);
 }
 
+// Full screen: the window is the whole display (output pixels, HiDPI ones
+// included); the picture keeps 4:3 between bars, and the pointer maps exactly.
+TEST(PictureFit, FullScreenOutputsKeepFourThreeAndMapExactly) {
+  const struct {
+    int w, h;
+    PictureRect r;
+  } cases[] = {{1920, 1080, {240, 0, 1440, 1080}}, {1920, 1200, {160, 0, 1600, 1200}},
+               {2560, 1440, {320, 0, 1920, 1440}}, {3840, 2160, {480, 0, 2880, 2160}},
+               {1366, 768, {171, 0, 1024, 768}},   {1280, 1024, {0, 32, 1280, 960}},
+               {1024, 768, {0, 0, 1024, 768}},     {2880, 1800, {240, 0, 2400, 1800}}};
+  for (const auto& c : cases) {
+    const PictureRect r = FitPicture(c.w, c.h);
+    ASSERT_EQ(r.x, c.r.x) << c.w << "x" << c.h;
+    ASSERT_EQ(r.y, c.r.y) << c.w << "x" << c.h;
+    ASSERT_EQ(r.w, c.r.w) << c.w << "x" << c.h;
+    ASSERT_EQ(r.h, c.r.h) << c.w << "x" << c.h;
+    for (int py = 0; py < PictureHeight; ++py)
+      for (int px = 0; px < PictureWidth; ++px) {
+        double ox, oy;
+        PictureToOutput(r, px, py, ox, oy);
+        int bx, by;
+        OutputToPicture(r, std::floor(ox) + 0.5, std::floor(oy) + 0.5, bx, by);
+        ASSERT_EQ(bx, px) << c.w << "x" << c.h << " at " << px << "," << py;
+        ASSERT_EQ(by, py) << c.w << "x" << c.h << " at " << px << "," << py;
+      }
+    // The picture's first and last output pixels are its corner pixels; the bars lie outside it.
+    int px, py;
+    OutputToPicture(r, r.x + 0.5, r.y + 0.5, px, py);
+    EXPECT_EQ(px, 0) << c.w << "x" << c.h;
+    EXPECT_EQ(py, 0) << c.w << "x" << c.h;
+    OutputToPicture(r, r.x + r.w - 0.5, r.y + r.h - 0.5, px, py);
+    EXPECT_EQ(px, PictureWidth - 1) << c.w << "x" << c.h;
+    EXPECT_EQ(py, PictureHeight - 1) << c.w << "x" << c.h;
+    if (r.x > 0) {
+      OutputToPicture(r, r.x - 0.5, r.y + 0.5, px, py);
+      EXPECT_LT(px, 0) << c.w << "x" << c.h;
+      OutputToPicture(r, r.x + r.w + 0.5, r.y + 0.5, px, py);
+      EXPECT_GE(px, PictureWidth) << c.w << "x" << c.h;
+    }
+    if (r.y > 0) {
+      OutputToPicture(r, r.x + 0.5, r.y - 0.5, px, py);
+      EXPECT_LT(py, 0) << c.w << "x" << c.h;
+      OutputToPicture(r, r.x + 0.5, r.y + r.h + 0.5, px, py);
+      EXPECT_GE(py, PictureHeight) << c.w << "x" << c.h;
+    }
+  }
+}
+
 // ---- terminal ----
 
 TEST(TerminalCodes, PcColoursInAnsiOrder) {
