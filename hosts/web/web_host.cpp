@@ -94,8 +94,12 @@ class WebHost final : public Host {
   int pointerX_ = 0, pointerY_ = 0;  // the pointer's picture pixel when last looked at
   bool moveDue_ = false;     // the driver's position is to follow the pointer
   uint16_t held_ = 0;        // buttons held, as the page last said
-  uint16_t latched_ = 0;     // pressed and already released, not yet seen by a poll
-  bool releaseDue_ = false;  // a poll has seen latched_: the next poll releases it
+  // Every press stays down for the driver until a poll has seen it, and no
+  // longer than the poll after (unless still held): a press released before
+  // the program looked still counts once.
+  uint16_t latched_ = 0;     // presses, seen or not
+  uint16_t seen_ = 0;        // those a poll has seen: the next poll releases them
+  uint16_t again_ = 0;       // seen ones pressed once more since: they stay
   uint16_t delivered_ = 0;   // the buttons the driver has
 
   uint8_t frame_[PicturePixels] = {};
@@ -144,7 +148,9 @@ void WebHost::TakeInput() {
   frameMs_ = in.frameMs;
   if (in.layout != layout_) Relayout(in);
   LookAtPointer(in, true);
-  latched_ |= static_cast<uint16_t>(in.pressed & ~in.held);
+  const auto pressed = static_cast<uint16_t>(in.pressed);
+  again_ |= pressed & seen_;
+  latched_ |= pressed;
   held_ = static_cast<uint16_t>(in.held);
 }
 
@@ -196,10 +202,8 @@ void WebHost::WaitPresenting(int wakeOn, double untilMs) {
 // drawing loop that has input due gets interval 1 and the input a poll later.
 void WebHost::Poll() {
   const bool direct = interval_ == 1;  // what the driver counted down from for its next host poll
-  if (releaseDue_) {
-    latched_ = 0;
-    releaseDue_ = false;
-  }
+  latched_ = static_cast<uint16_t>((latched_ & ~seen_) | again_);
+  seen_ = again_ = 0;
   const bool touched = MachineDrewSinceLastAsked();
   // A poll after a poll with nothing drawn and no delay between: an idle
   // polling loop, which waits for input; a drawing loop comes less often
@@ -216,7 +220,7 @@ void WebHost::Poll() {
   }
   if (direct) {
     if (InputDue()) Deliver();
-    releaseDue_ = latched_ != 0;  // the mouse poll after this one sees them
+    seen_ = latched_;  // by the mouse poll after this one
   } else if (InputDue()) {
     interval_ = 1;
   }

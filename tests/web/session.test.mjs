@@ -72,7 +72,7 @@ async function placePoint(v, hot, k, marks) {
 test('a whole session: title, Go, three points, the figure, New, one point, Exit', async () => {
   const v = await openVelmor(browser, site.url, {viewport: {width: 1000, height: 800}});
   try {
-    const title = await v.waitCursor('the arrow on Go', ARROW, GO);
+    const title = await v.waitTitle();
     await v.waitPicture('the title screen', titleProblems);
     assert.equal(title.offPalette(), 0, 'canvas pixels in no palette colour');
     assert.deepEqual([title.width, title.height], [640, 350], "the canvas's backing store");

@@ -159,6 +159,19 @@ export class Velmor {
 
   close() { return this.context.close(); }
 
+  // The title screen up, its arrow on Go.
+  waitTitle() {
+    return this.waitCursor('the title screen', ARROW, GO);
+  }
+
+  // A person's press on Go, still held when the ready state looks: it counts
+  // as New there, and point selection starts.
+  async startSelection() {
+    await this.waitTitle();
+    await this.press(...GO);
+    return this.waitCursor('point selection', CROSS_HAIR, SELECTION_START);
+  }
+
   // The canvas's box in CSS pixels and the device pixel ratio.
   box() {
     return this.page.evaluate(() => {
