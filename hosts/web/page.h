@@ -15,6 +15,7 @@ constexpr int WakeOnTime = 4;   // the time given
 struct PageInput {
   double x = 0, y = 0;       // the pointer, device pixels from the stage's top left corner
   double frameMs = 16.7;     // the display's refresh interval, as measured
+  double frameAtMs = -1;     // when the last refresh waited for began (run clock)
   int32_t stageWidth = 1, stageHeight = 1;  // device pixels
   int32_t layout = 0;        // counts stage resizes and pixel-ratio changes
   int32_t held = 0;          // buttons held (1 left, 2 right, 4 middle)
@@ -23,8 +24,8 @@ struct PageInput {
   int32_t pointerKnown = 0;  // the pointer has been over the page
 };
 // page.js reads and writes the struct at these offsets (bytes).
-static_assert(offsetof(PageInput, frameMs) == 16 && offsetof(PageInput, stageWidth) == 24 &&
-              offsetof(PageInput, pointerKnown) == 48 && sizeof(PageInput) == 56);
+static_assert(offsetof(PageInput, frameAtMs) == 24 && offsetof(PageInput, stageWidth) == 32 &&
+              offsetof(PageInput, pointerKnown) == 56 && sizeof(PageInput) == 64);
 
 void PageStart(const uint32_t* palette);  // the 16 colours, 0xRRGGBB
 bool PageHasScreen();

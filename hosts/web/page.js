@@ -7,6 +7,7 @@ var VelmorPage = (function () {
   'use strict';
 
   const WAKE_INPUT = 1, WAKE_FRAME = 2, WAKE_TIME = 4;  // as in page.h
+  const FRAME_HISTORY = 120;  // frame gaps kept to find the display's refresh interval
   const TAP_WINDOW_MS = 120;  // a second finger down within this of the first: a right-button tap
   const FADE_S = 0.002;       // a tone's rise and fall, against clicks (seconds)
   const AUDIO_LEAD_S = 0.04;  // tones are scheduled this far behind the run clock (seconds)
@@ -34,6 +35,7 @@ var VelmorPage = (function () {
   let lastFrameTime = -1;
   const frameGaps = [];
   let frameMs = 1000 / 60;
+  let frameAt = -1;  // the last frame's start on the run clock (ms)
 
   // Nothing wakes the program while the tab is hidden: it goes on when shown.
   function wake(why) {
@@ -56,14 +58,20 @@ var VelmorPage = (function () {
   function onFrame(t) {
     frameAsked = false;
     if (lastFrameTime >= 0) {
+      // The refresh interval: the mean of the recent gaps between two frames
+      // waited for one after the other, leaving out those of two refreshes
+      // or more (a slice that overran is not the display's rate).
       const gap = t - lastFrameTime;
       if (gap > 2 && gap < 50) {
         frameGaps.push(gap);
-        if (frameGaps.length > 15) frameGaps.shift();
-        frameMs = frameGaps.slice().sort((a, b) => a - b)[frameGaps.length >> 1];
+        if (frameGaps.length > FRAME_HISTORY) frameGaps.shift();
+        const single = Math.min(...frameGaps) * 1.4;
+        const one = frameGaps.filter((g) => g < single);
+        frameMs = one.reduce((a, b) => a + b, 0) / one.length;
       }
     }
     lastFrameTime = t;
+    frameAt = t - hiddenTotal;
     wake(WAKE_FRAME);
   }
 
@@ -188,14 +196,15 @@ var VelmorPage = (function () {
     HEAPF64[at >> 3] = (input.clientX - box.left) * ratio;
     HEAPF64[(at >> 3) + 1] = (input.clientY - box.top) * ratio;
     HEAPF64[(at >> 3) + 2] = frameMs;
+    HEAPF64[(at >> 3) + 3] = frameAt;
     const i = at >> 2;
-    HEAP32[i + 6] = Math.max(1, Math.round(box.width * ratio));
-    HEAP32[i + 7] = Math.max(1, Math.round(box.height * ratio));
-    HEAP32[i + 8] = input.layout;
-    HEAP32[i + 9] = input.mouse | input.touch;
-    HEAP32[i + 10] = input.pressed;
-    HEAP32[i + 11] = input.contacts;
-    HEAP32[i + 12] = input.known ? 1 : 0;
+    HEAP32[i + 8] = Math.max(1, Math.round(box.width * ratio));
+    HEAP32[i + 9] = Math.max(1, Math.round(box.height * ratio));
+    HEAP32[i + 10] = input.layout;
+    HEAP32[i + 11] = input.mouse | input.touch;
+    HEAP32[i + 12] = input.pressed;
+    HEAP32[i + 13] = input.contacts;
+    HEAP32[i + 14] = input.known ? 1 : 0;
     if (take) {
       input.pressed = 0;
       news = false;

@@ -28,7 +28,7 @@ constexpr double IdleWakeMs = 250;     // an idle polling loop with no input loo
 // A drawing slice ends this long before the display's next refresh is due,
 // leaving the browser its frame's work. The margin grows when a refresh is
 // missed and shrinks back slowly while none is (ms).
-constexpr double MinMarginMs = 1.0, MaxMarginMs = 8.0, StartMarginMs = 2.0;
+constexpr double MinMarginMs = 0.6, MaxMarginMs = 8.0, StartMarginMs = 1.5;
 constexpr double MarginGrowMs = 1.0, MarginShrinkMs = 0.05;
 constexpr double MinSliceMs = 4;       // the shortest drawing slice (ms)
 constexpr double MaxLagMs = 20;        // a delay that returned later than this puts the program on real time (ms)
@@ -80,6 +80,7 @@ class WebHost final : public Host {
   bool delayed_ = false;     // a delay ran since the last poll
   double sliceEndMs_ = 0;    // run clock: when the current drawing slice gives the browser its turn
   double frameMs_ = 1000.0 / 60;
+  double frameAtMs_ = -1;
   double marginMs_ = StartMarginMs;
   double slicedFrameMs_ = -1;  // when the last drawing slice's refresh came, or -1 after another wait
   // How late the last delay returned: until the program next waits in a
@@ -146,6 +147,7 @@ void WebHost::TakeInput() {
   PageInput in;
   PageTakeInput(in);
   frameMs_ = in.frameMs;
+  frameAtMs_ = in.frameAtMs;
   if (in.layout != layout_) Relayout(in);
   LookAtPointer(in, true);
   const auto pressed = static_cast<uint16_t>(in.pressed);
@@ -183,10 +185,14 @@ void WebHost::Present() {
   PagePresent(rgba_);
 }
 
+// A drawing slice runs to its margin before the next refresh: counted from
+// the refresh that woke it, or from now after any other wait.
 int WebHost::Wait(int wakeOn, double untilMs) {
   const int woke = PageWait(wakeOn, untilMs);
+  const double now = PageNow();
   TakeInput();
-  sliceEndMs_ = PageNow() + std::max(MinSliceMs, frameMs_ - marginMs_);
+  const double start = woke == WakeOnFrame && frameAtMs_ >= 0 && frameAtMs_ <= now ? frameAtMs_ : now;
+  sliceEndMs_ = std::max(now + MinSliceMs, start + frameMs_ - marginMs_);
   return woke;
 }
 
