@@ -74,7 +74,7 @@ function stampFirstPresent() {
 
 async function nativeBare() {
   const out = execFileSync(nativeLoop, [String(seconds)], {encoding: 'utf8'});
-  return Number(out.trim());
+  return Number(out.trim().split(' ')[1]);
 }
 
 async function webBare(browser) {

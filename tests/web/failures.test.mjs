@@ -128,7 +128,7 @@ test('a hidden tab pauses the drawing; shown, it goes on and takes no stale inpu
   }
 });
 
-test('the right button never opens the context menu, and the pointer is hidden over the picture', async () => {
+test('the stage: no context menu, no browser pointer, no smoothing, and full screen', async () => {
   const v = await openVelmor(browser, site.url);
   try {
     await v.waitTitle();
@@ -139,6 +139,12 @@ test('the right button never opens the context menu, and the pointer is hidden o
     assert.equal(allowed, false, 'the context menu was not refused');
     assert.equal(await v.page.evaluate(() => getComputedStyle(document.getElementById('screen')).cursor), 'none');
     assert.equal(await v.page.evaluate(() => getComputedStyle(document.getElementById('screen')).imageRendering), 'pixelated');
+    await v.page.click('#fullscreen');
+    await v.page.waitForFunction(() => document.fullscreenElement === document.getElementById('stage'));
+    await v.page.waitForFunction(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return Math.abs(Math.max(r.width / innerWidth, r.height / innerHeight) - 1) < 0.01;
+    });
   } finally {
     await v.close();
   }

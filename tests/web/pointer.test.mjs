@@ -60,8 +60,14 @@ function pointerCases(b) {
   return cases;
 }
 
+// After a change the host lays the picture out anew at its next look at the
+// page, so the place is read until it is right (or a second has passed).
 async function checkMapping(v, where) {
-  const b = await v.box();
+  let b = await v.box();
+  for (let tries = 0; geometryProblems(b) && tries < 50; tries++) {
+    await v.page.waitForTimeout(20);
+    b = await v.box();
+  }
   assert.equal(geometryProblems(b), '', `${where}: the picture's place`);
   for (const [what, [cx, cy], hot] of pointerCases(b)) {
     await v.page.mouse.move(cx, cy);
@@ -90,7 +96,7 @@ for (const [name, viewport, scale] of layouts) {
   });
 }
 
-test('pointer mapping follows a resize of the window', async () => {
+test('pointer mapping follows a resize of the window and a change of pixel ratio', async () => {
   const v = await openVelmor(browser, site.url, {viewport: {width: 900, height: 700}});
   try {
     await v.startSelection();
@@ -101,6 +107,11 @@ test('pointer mapping follows a resize of the window', async () => {
     await v.page.setViewportSize({width: 480, height: 800});
     await v.page.waitForFunction((w) => document.getElementById('screen').getBoundingClientRect().width === 480);
     await checkMapping(v, 'after a resize to 480 x 800');
+    // Zooming the page, or moving it to a screen of another pixel ratio.
+    const cdp = await v.context.newCDPSession(v.page);
+    await cdp.send('Emulation.setDeviceMetricsOverride', {width: 803, height: 611, deviceScaleFactor: 1.5, mobile: false});
+    await v.page.waitForFunction(() => window.devicePixelRatio === 1.5);
+    await checkMapping(v, 'at pixel ratio 1.5');
   } finally {
     await v.close();
   }

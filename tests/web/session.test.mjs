@@ -161,6 +161,12 @@ test('a whole session: title, Go, three points, the figure, New, one point, Exit
       const ms = (last - first + 1) * 1000 / rate;
       assert.ok(Math.abs(ms - 100) <= 5, `tone ${i + 1} lasts ${ms.toFixed(1)} ms`);
       assert.ok(Math.abs(hz - 1193181 / Math.floor(1193181 / 1000)) <= 10, `tone ${i + 1} at ${hz.toFixed(1)} Hz`);
+      // No clicks: the sound rises and falls over a couple of ms, not in one step.
+      const peak = Math.max(...samples.slice(first, last + 1).map(Math.abs));
+      const edge = Math.round(rate / 2000);  // 0.5 ms
+      const rise = Math.max(...samples.slice(first, first + edge).map(Math.abs));
+      const fall = Math.max(...samples.slice(last - edge + 1, last + 1).map(Math.abs));
+      assert.ok(rise < 0.6 * peak && fall < 0.6 * peak, `tone ${i + 1} starts or stops in a step: ${rise}, ${fall} of ${peak}`);
     }
     assert.deepEqual(v.errors, [], 'page errors');
   } finally {
