@@ -212,8 +212,6 @@ var VelmorPage = (function () {
   }
 
   // ---- the stage: the picture's place, pixel ratio, full screen ----
-  let pictureBox = null;  // device pixels, from the host
-
   function relaid() {
     input.layout++;
     inputCame();
@@ -225,8 +223,8 @@ var VelmorPage = (function () {
     query.addEventListener('change', () => { relaid(); watchRatio(); }, {once: true});
   })();
 
+  // The picture's rectangle from the host, in device pixels of the stage.
   function layout(x, y, w, h) {
-    pictureBox = {x, y, w, h};
     const ratio = window.devicePixelRatio || 1;
     canvas.style.left = x / ratio + 'px';
     canvas.style.top = y / ratio + 'px';
@@ -305,9 +303,12 @@ var VelmorPage = (function () {
     toneChanges.length = 0;
   }
 
+  // A tone starts only on a running context (one still waiting for its
+  // gesture, or suspended in a hidden tab, stays silent); a tone sounding is
+  // always stopped.
   function play(hertz, atMs) {
-    if (!audio || audio.state !== 'running') {
-      voice = null;
+    if (!audio || (audio.state !== 'running' && !(voice && hertz === 0))) {
+      if (!audio) voice = null;
       return;
     }
     try {

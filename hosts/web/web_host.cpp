@@ -59,10 +59,10 @@ class WebHost final : public Host {
   // Suspends the program until one of wakeOn (page.h), then takes the input
   // that came; answers what ended the wait.
   int Wait(int wakeOn, double untilMs);
-  double ProgramNow() const { return PageNow() - lagMs_; }
   // The same for an idle polling loop or a delay: a changed picture is
   // presented at the display's next refresh.
   void WaitPresenting(int wakeOn, double untilMs);
+  double ProgramNow() const { return PageNow() - lagMs_; }  // see lagMs_
   void TakeInput();
   // Where the pointer is over the picture; the driver's position follows
   // only when that pixel changes or a new touch lands (`follow`).
