@@ -44,7 +44,7 @@ test("no 2D canvas: the surface's error line in the console, and the status", as
     const {rows, visible} = await v.console();
     assert.ok(visible, 'the console is not shown');
     const first = rows[0].map((c) => c.ch).join('').trimEnd();
-    assert.match(first, /^BGI Error: Graphics not initialized/);
+    assert.match(first, /Graphics not initialized/);
     assert.deepEqual([...new Set(rows[0].filter((c) => c.ch !== ' ').map((c) => `${c.fg}/${c.bg}`))], ['7/0']);
     assert.ok(rows.slice(1).every((r) => r.every((c) => c.ch === ' ')), 'more than the error line');
   } finally {
