@@ -1,0 +1,53 @@
+// The calls into the page's JavaScript (page.js defines VelmorPage).
+#include "hosts/web/page.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+#include "machine/picture.h"
+
+// clang-format off
+EM_JS(void, JsStart, (const uint32_t* palette), { VelmorPage.start(HEAPU32.subarray(palette >> 2, (palette >> 2) + 16)); });
+EM_JS(int, JsHasScreen, (), { return VelmorPage.hasScreen() ? 1 : 0; });
+EM_JS(int, JsOpenScreen, (), { return VelmorPage.openScreen() ? 1 : 0; });
+EM_JS(void, JsCloseScreen, (), { VelmorPage.closeScreen(); });
+EM_JS(void, JsLayout, (int x, int y, int w, int h), { VelmorPage.layout(x, y, w, h); });
+EM_JS(void, JsPresent, (const uint32_t* pixels, int count), { VelmorPage.present(pixels, count); });
+EM_JS(void, JsInput, (PageInput* at, int take), { VelmorPage.input(at, take); });
+EM_JS(double, JsNow, (), { return VelmorPage.now(); });
+EM_ASYNC_JS(int, JsWait, (int wakeOn, double untilMs), { return await VelmorPage.wait(wakeOn, untilMs); });
+EM_JS(void, JsTone, (double hertz, double atMs), { VelmorPage.tone(hertz, atMs); });
+EM_JS(uint32_t, JsTimeOfDay, (), { return VelmorPage.timeOfDay(); });
+EM_JS(void, JsConsoleClear, (int fg, int bg), { VelmorPage.console.clear(fg, bg); });
+EM_JS(void, JsConsoleMove, (int column, int row), { VelmorPage.console.move(column, row); });
+EM_JS(void, JsConsoleText, (const char* text, size_t length, int fg, int bg), {
+  VelmorPage.console.text(HEAPU8.subarray(text, text + length), fg, bg);
+});
+EM_JS(void, JsConsoleLineEnd, (), { VelmorPage.console.lineEnd(); });
+EM_ASYNC_JS(void, JsEnd, (int status), { VelmorPage.end(status); await new Promise(() => {}); });
+// clang-format on
+
+void PageStart(const uint32_t* palette) { JsStart(palette); }
+bool PageHasScreen() { return JsHasScreen() != 0; }
+bool PageOpenScreen() { return JsOpenScreen() != 0; }
+void PageCloseScreen() { JsCloseScreen(); }
+void PageLayout(int x, int y, int width, int height) { JsLayout(x, y, width, height); }
+void PagePresent(const uint32_t* pixels) { JsPresent(pixels, PicturePixels); }
+void PageTakeInput(PageInput& in) { JsInput(&in, 1); }
+void PagePeekInput(PageInput& in) { JsInput(&in, 0); }
+double PageNow() { return JsNow(); }
+int PageWait(int wakeOn, double untilMs) { return JsWait(wakeOn, untilMs); }
+void PageTone(double hertz, double atMs) { JsTone(hertz, atMs); }
+uint32_t PageTimeOfDay() { return JsTimeOfDay(); }
+void PageConsoleClear(int foreground, int background) { JsConsoleClear(foreground, background); }
+void PageConsoleMove(int column, int row) { JsConsoleMove(column, row); }
+void PageConsoleText(const char* text, size_t length, int foreground, int background) {
+  JsConsoleText(text, length, foreground, background);
+}
+void PageConsoleLineEnd() { JsConsoleLineEnd(); }
+
+void PageEnd(int status) {
+  JsEnd(status);
+  std::abort();  // the wait above never ends
+}

@@ -1,0 +1,55 @@
+// What the page does for the browser host: the calls into its JavaScript
+// (page.js), which owns the document, the pointer, the audio context and
+// the waits. Times are on the run clock: milliseconds since the page opened,
+// less the time the tab spent hidden, so a hidden tab's pause is no time.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// What a wait may end on (a bit mask; PageWait answers with the one that ended it).
+constexpr int WakeOnInput = 1;  // pointer news, a new stage size or pixel ratio
+constexpr int WakeOnFrame = 2;  // the display's next refresh (requestAnimationFrame)
+constexpr int WakeOnTime = 4;   // the time given
+
+// The pointer and the stage as the page last saw them.
+struct PageInput {
+  double x = 0, y = 0;       // the pointer, device pixels from the stage's top left corner
+  double frameMs = 16.7;     // the display's refresh interval, as measured
+  double frameAtMs = -1;     // when the last refresh waited for began (run clock)
+  int32_t stageWidth = 1, stageHeight = 1;  // device pixels
+  int32_t layout = 0;        // counts stage resizes and pixel-ratio changes
+  int32_t held = 0;          // buttons held (1 left, 2 right, 4 middle)
+  int32_t pressed = 0;       // buttons that went down since the last take
+  int32_t contacts = 0;      // touches and pen contacts so far; each puts the pointer where it lands
+  int32_t pointerKnown = 0;  // the pointer has been over the page
+};
+// page.js reads and writes the struct at these offsets (bytes).
+static_assert(offsetof(PageInput, frameAtMs) == 24 && offsetof(PageInput, stageWidth) == 32 &&
+              offsetof(PageInput, pointerKnown) == 56 && sizeof(PageInput) == 64);
+
+void PageStart(const uint32_t* palette);  // the 16 colours, 0xRRGGBB
+bool PageHasScreen();
+bool PageOpenScreen();  // shows the picture in place of the console; false without a 2D canvas
+void PageCloseScreen();  // shows the console in its place
+void PageLayout(int x, int y, int width, int height);  // the picture's rectangle in the stage, device pixels
+void PagePresent(const uint32_t* pixels);  // PicturePixels canvas pixels (bytes R, G, B, A) onto the canvas
+
+void PageTakeInput(PageInput& in);   // everything, and clears `pressed`
+void PagePeekInput(PageInput& in);   // the same, and consumes nothing
+double PageNow();                    // the run clock, ms
+// Suspends the program until one of `wakeOn` happens (WakeOnTime: the run
+// clock reaching untilMs); a hidden tab waits until it is shown again.
+int PageWait(int wakeOn, double untilMs);
+
+// The speaker from run-clock time atMs on: a square wave of `hertz`, or silence for 0.
+void PageTone(double hertz, double atMs);
+uint32_t PageTimeOfDay();  // hours << 24 | minutes << 16 | seconds << 8 | hundredths
+
+void PageConsoleClear(int foreground, int background);
+void PageConsoleMove(int column, int row);
+void PageConsoleText(const char* text, size_t length, int foreground, int background);
+void PageConsoleLineEnd();
+
+// Says on the page how the program ended and offers to start it again;
+// the program stays suspended for good.
+[[noreturn]] void PageEnd(int status);

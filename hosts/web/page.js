@@ -1,0 +1,463 @@
+// The page side of the browser host (VelmorPage, called from page.cpp): the
+// canvas and the text console in the stage, the pointer (mouse, pen and
+// touch), the run clock and the waits that suspend the program, the hidden
+// tab's pause, and the speaker on a Web Audio context. Built into velmor.js
+// ahead of the program.
+var VelmorPage = (function () {
+  'use strict';
+
+  const WAKE_INPUT = 1, WAKE_FRAME = 2, WAKE_TIME = 4;  // as in page.h
+  const FRAME_HISTORY = 120;  // frame gaps kept to find the display's refresh interval
+  const TAP_WINDOW_MS = 120;  // a second finger down within this of the first: a right-button tap
+  const FADE_S = 0.002;       // a tone's rise and fall, against clicks (seconds)
+  const AUDIO_LEAD_S = 0.04;  // tones are scheduled this far behind the run clock (seconds)
+  const LOUDNESS = 0.25;      // of full scale
+
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('screen');
+  const consoleView = document.getElementById('console');
+  const statusLine = document.getElementById('status');
+  const againButton = document.getElementById('again');
+  const fullButton = document.getElementById('fullscreen');
+
+  let palette = [];  // '#rrggbb' per colour number, for the console
+  let context = null, image = null;
+
+  // ---- the run clock: ms since the page opened, less the time spent hidden ----
+  let hiddenSince = document.hidden ? performance.now() : -1;
+  let hiddenTotal = 0;
+  function now() { return (hiddenSince >= 0 ? hiddenSince : performance.now()) - hiddenTotal; }
+
+  // ---- waits ----
+  let waiter = null;   // {wakeOn, until, resolve, timer}
+  let news = true;     // input the program has not taken
+  let frameAsked = false;
+  let lastFrameTime = -1;
+  const frameGaps = [];
+  let frameMs = 1000 / 60;
+  let frameAt = -1;  // the last frame's start on the run clock (ms)
+
+  // Nothing wakes the program while the tab is hidden: it goes on when shown.
+  function wake(why) {
+    if (!waiter || !(waiter.wakeOn & why) || document.hidden) return;
+    const w = waiter;
+    waiter = null;
+    clearTimeout(w.timer);
+    w.resolve(why);
+  }
+
+  function armTimer() {
+    const w = waiter;
+    if (!w || !(w.wakeOn & WAKE_TIME) || document.hidden) return;
+    clearTimeout(w.timer);
+    w.timer = setTimeout(() => {
+      if (now() >= w.until) wake(WAKE_TIME); else armTimer();
+    }, Math.max(0, w.until - now()));
+  }
+
+  function onFrame(t) {
+    frameAsked = false;
+    if (lastFrameTime >= 0) {
+      // The refresh interval: the mean of the recent gaps between two frames
+      // waited for one after the other, leaving out those of two refreshes
+      // or more (a slice that overran is not the display's rate).
+      const gap = t - lastFrameTime;
+      if (gap > 2 && gap < 50) {
+        frameGaps.push(gap);
+        if (frameGaps.length > FRAME_HISTORY) frameGaps.shift();
+        const single = Math.min(...frameGaps) * 1.4;
+        const one = frameGaps.filter((g) => g < single);
+        frameMs = one.reduce((a, b) => a + b, 0) / one.length;
+      }
+    }
+    lastFrameTime = t;
+    frameAt = t - hiddenTotal;
+    wake(WAKE_FRAME);
+  }
+
+  function askFrame() {
+    if (frameAsked) return;
+    frameAsked = true;
+    requestAnimationFrame(onFrame);
+  }
+
+  function wait(wakeOn, until) {
+    if (toneChanges.length) playTones();
+    return new Promise((resolve) => {
+      waiter = {wakeOn, until, resolve, timer: 0};
+      if (document.hidden) return;  // the visibility handler goes on
+      if ((wakeOn & WAKE_INPUT) && news) return wake(WAKE_INPUT);
+      if ((wakeOn & WAKE_TIME) && now() >= until) return wake(WAKE_TIME);
+      if (wakeOn & WAKE_FRAME) askFrame(); else lastFrameTime = -1;
+      armTimer();
+    });
+  }
+
+  // ---- the pointer ----
+  const input = {clientX: 0, clientY: 0, known: false, mouse: 0, touch: 0, pressed: 0, contacts: 0, layout: 0};
+  const touches = new Set();
+  let gesture = null;  // {first, kind: 'pending' | 'left' | 'right' | 'done', timer}
+
+  function inputCame() {
+    news = true;
+    wake(WAKE_INPUT);
+  }
+
+  function place(e) {
+    input.clientX = e.clientX;
+    input.clientY = e.clientY;
+    input.known = true;
+  }
+
+  function press(bits) {
+    input.pressed |= bits;
+  }
+
+  function mouseButtons(e) {
+    const held = e.buttons & 7;  // 1 left, 2 right, 4 middle: the driver's own bits
+    press(held & ~input.mouse);
+    input.mouse = held;
+  }
+
+  // A touch is the left button. Two fingers down within TAP_WINDOW_MS are the
+  // right button instead, so the left press of the first finger waits that
+  // long (a quicker tap is still a press, seen by one poll).
+  function touchDown(e) {
+    touches.add(e.pointerId);
+    if (!gesture) {
+      place(e);
+      input.contacts++;
+      const g = gesture = {first: e.pointerId, kind: 'pending', timer: 0};
+      g.timer = setTimeout(() => {
+        if (g.kind !== 'pending') return;
+        g.kind = 'left';
+        input.touch = 1;
+        press(1);
+        inputCame();
+      }, TAP_WINDOW_MS);
+    } else if (gesture.kind === 'pending') {
+      clearTimeout(gesture.timer);
+      gesture.kind = 'right';
+      input.touch = 2;
+      press(2);
+    }
+  }
+
+  function touchUp(e) {
+    touches.delete(e.pointerId);
+    const g = gesture;
+    if (!g) return;
+    if (g.kind === 'pending' && e.pointerId === g.first) {
+      clearTimeout(g.timer);
+      press(1);
+      g.kind = 'done';
+    } else if ((g.kind === 'left' && e.pointerId === g.first) || g.kind === 'right') {
+      input.touch = 0;
+      g.kind = 'done';
+    }
+    if (touches.size === 0) gesture = null;
+  }
+
+  function letGo() {
+    if (gesture) clearTimeout(gesture.timer);
+    gesture = null;
+    touches.clear();
+    input.mouse = input.touch = 0;
+  }
+
+  function onPointer(e) {
+    if (e.pointerType === 'touch') {
+      if (e.type === 'pointerdown') touchDown(e);
+      else if (e.type === 'pointerup' || e.type === 'pointercancel') touchUp(e);
+      else if (gesture && e.pointerId === gesture.first) place(e);
+    } else {
+      if (e.type === 'pointerdown' && e.pointerType === 'pen') input.contacts++;
+      place(e);
+      if (e.type === 'pointercancel') input.mouse = 0; else mouseButtons(e);
+    }
+    if (e.type === 'pointerdown') {
+      startAudio();
+      if (stage.setPointerCapture) try { stage.setPointerCapture(e.pointerId); } catch (err) { /* gone already */ }
+      e.preventDefault();
+    } else if (e.type === 'pointerup') {
+      startAudio();
+    }
+    inputCame();
+  }
+
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) stage.addEventListener(type, onPointer);
+  stage.addEventListener('contextmenu', (e) => e.preventDefault());
+  window.addEventListener('blur', () => { letGo(); inputCame(); });
+
+  // Writes what the program reads into a PageInput (page.h) at `at`.
+  function takeInput(at, take) {
+    const ratio = window.devicePixelRatio || 1;
+    const box = stage.getBoundingClientRect();
+    HEAPF64[at >> 3] = (input.clientX - box.left) * ratio;
+    HEAPF64[(at >> 3) + 1] = (input.clientY - box.top) * ratio;
+    HEAPF64[(at >> 3) + 2] = frameMs;
+    HEAPF64[(at >> 3) + 3] = frameAt;
+    const i = at >> 2;
+    HEAP32[i + 8] = Math.max(1, Math.round(box.width * ratio));
+    HEAP32[i + 9] = Math.max(1, Math.round(box.height * ratio));
+    HEAP32[i + 10] = input.layout;
+    HEAP32[i + 11] = input.mouse | input.touch;
+    HEAP32[i + 12] = input.pressed;
+    HEAP32[i + 13] = input.contacts;
+    HEAP32[i + 14] = input.known ? 1 : 0;
+    if (take) {
+      input.pressed = 0;
+      news = false;
+    }
+  }
+
+  // ---- the stage: the picture's place, pixel ratio, full screen ----
+  function relaid() {
+    input.layout++;
+    inputCame();
+  }
+  if (window.ResizeObserver) new ResizeObserver(relaid).observe(stage);
+  window.addEventListener('resize', relaid);
+  (function watchRatio() {
+    const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    query.addEventListener('change', () => { relaid(); watchRatio(); }, {once: true});
+  })();
+
+  // The picture's rectangle from the host, in device pixels of the stage.
+  function layout(x, y, w, h) {
+    const ratio = window.devicePixelRatio || 1;
+    canvas.style.left = x / ratio + 'px';
+    canvas.style.top = y / ratio + 'px';
+    canvas.style.width = w / ratio + 'px';
+    canvas.style.height = h / ratio + 'px';
+  }
+
+  if (fullButton) {
+    if (!stage.requestFullscreen) fullButton.hidden = true;
+    fullButton.addEventListener('click', () => {
+      if (document.fullscreenElement) document.exitFullscreen(); else stage.requestFullscreen().catch(() => {});
+    });
+  }
+
+  // ---- the hidden tab: the program pauses, and takes no stale input ----
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      if (hiddenSince < 0) hiddenSince = performance.now();
+      letGo();
+      input.pressed = 0;
+      if (waiter) clearTimeout(waiter.timer);
+      if (audio) audio.suspend().catch(() => {});
+    } else {
+      if (hiddenSince >= 0) hiddenTotal += performance.now() - hiddenSince;
+      hiddenSince = -1;
+      input.pressed = 0;
+      lastFrameTime = -1;
+      if (audio) audio.resume().catch(() => {});
+      if (waiter) {
+        if (waiter.wakeOn & WAKE_FRAME) askFrame();
+        armTimer();
+      }
+      inputCame();
+    }
+  });
+
+  // ---- the speaker ----
+  let audio = null, master = null, voice = null;  // voice: {oscillator, gain} while a tone sounds
+  let audioOffset = 0;  // audio time (s) = run clock (s) + audioOffset, for the tone sounding
+
+  // Browsers start audio only from a user's gesture: the first press (Go).
+  function startAudio() {
+    if (audio === false) return;
+    try {
+      if (!audio) {
+        const Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) { audio = false; return; }
+        audio = new Context();
+        master = audio.createGain();
+        master.gain.value = LOUDNESS;
+        master.connect(audio.destination);
+      }
+      if (audio.state === 'suspended' && !document.hidden) audio.resume().catch(() => {});
+    } catch (err) {
+      audio = false;  // no audio: the program runs silent
+    }
+  }
+
+  // Each tone is placed AUDIO_LEAD_S behind the audio clock when it starts;
+  // its changes and its end follow at the run clock's distances from that.
+  function audioTime(atMs) {
+    const live = audio.currentTime;
+    if (!voice) audioOffset = live + AUDIO_LEAD_S - atMs / 1000;
+    return Math.max(atMs / 1000 + audioOffset, live);
+  }
+
+  // The program's tone changes wait for its next wait, so a change costs it
+  // no time: the audio graph is built while the program is suspended.
+  const toneChanges = [];
+  function tone(hertz, atMs) {
+    toneChanges.push([hertz, atMs]);
+  }
+
+  function playTones() {
+    for (const change of toneChanges) play(change[0], change[1]);
+    toneChanges.length = 0;
+  }
+
+  // A tone starts only on a running context (one still waiting for its
+  // gesture, or suspended in a hidden tab, stays silent); a tone sounding is
+  // always stopped.
+  function play(hertz, atMs) {
+    if (!audio || (audio.state !== 'running' && !(voice && hertz === 0))) {
+      if (!audio) voice = null;
+      return;
+    }
+    try {
+      const t = audioTime(atMs);
+      if (hertz > 0) {
+        if (voice) {
+          voice.oscillator.frequency.setValueAtTime(hertz, t);
+          return;
+        }
+        const oscillator = audio.createOscillator(), gain = audio.createGain();
+        oscillator.type = 'square';
+        oscillator.frequency.setValueAtTime(hertz, t);
+        gain.gain.setValueAtTime(0, t);
+        gain.gain.linearRampToValueAtTime(1, t + FADE_S);
+        oscillator.connect(gain);
+        gain.connect(master);
+        oscillator.start(t);
+        voice = {oscillator, gain};
+      } else if (voice) {
+        voice.gain.gain.setValueAtTime(1, t);
+        voice.gain.gain.linearRampToValueAtTime(0, t + FADE_S);
+        voice.oscillator.stop(t + FADE_S + 0.01);
+        voice = null;
+      }
+    } catch (err) {
+      voice = null;
+    }
+  }
+
+  // ---- the text console: 80 × 25 cells, 1-based, wrap and scroll ----
+  const COLUMNS = 80, ROWS = 25;
+  const text = {
+    cells: [], column: 1, row: 1, fg: 7, bg: 0,  // fg, bg: the colours last written, for a new row
+    blank(fg, bg) { return {ch: ' ', fg, bg}; },
+    clear(fg, bg) {
+      this.fg = fg;
+      this.bg = bg;
+      this.cells = [];
+      for (let i = 0; i < COLUMNS * ROWS; i++) this.cells.push(this.blank(fg, bg));
+      this.column = this.row = 1;
+      this.show();
+    },
+    move(column, row) {
+      this.column = column;
+      this.row = row;
+      this.show();
+    },
+    nextRow(fg, bg) {
+      this.column = 1;
+      if (this.row < ROWS) { this.row++; return; }
+      this.cells.splice(0, COLUMNS);
+      for (let i = 0; i < COLUMNS; i++) this.cells.push(this.blank(fg, bg));
+    },
+    text(bytes, fg, bg) {
+      this.fg = fg;
+      this.bg = bg;
+      for (const b of bytes) {
+        const ch = b < 0x20 || b === 0x7f ? ' ' : String.fromCharCode(b);
+        this.cells[(this.row - 1) * COLUMNS + this.column - 1] = {ch, fg, bg};
+        if (++this.column > COLUMNS) this.nextRow(fg, bg);
+      }
+      this.show();
+    },
+    lineEnd() {
+      this.nextRow(this.fg, this.bg);
+      this.show();
+    },
+    // Runs of one colour pair as spans, rows as lines; the cursor's cell marked.
+    show() {
+      const out = document.createDocumentFragment();
+      for (let r = 0; r < ROWS; r++) {
+        let run = null, colours = '';
+        for (let c = 0; c < COLUMNS; c++) {
+          const cell = this.cells[r * COLUMNS + c];
+          const cursor = r + 1 === this.row && c + 1 === this.column;
+          const key = cell.fg + ',' + cell.bg + (cursor ? ',cursor' : '');
+          if (!run || key !== colours) {
+            run = document.createElement('span');
+            run.style.color = palette[cell.fg];
+            run.style.backgroundColor = palette[cell.bg];
+            if (cursor) run.className = 'cursor';
+            out.appendChild(run);
+            colours = key;
+          }
+          run.textContent += cell.ch;
+        }
+        if (r + 1 < ROWS) out.appendChild(document.createTextNode('\n'));
+      }
+      consoleView.replaceChildren(out);
+    },
+  };
+
+  // ---- what the page says ----
+  function say(message, trouble) {
+    if (!statusLine) return;
+    statusLine.textContent = message;
+    document.body.classList.toggle('trouble', !!trouble);
+  }
+
+  function end(status) {
+    closeScreen();
+    if (audio) audio.close().catch(() => {});
+    audio = false;
+    say(status === 0 ? 'Velmor has ended.' : 'Velmor stopped with status ' + status + '.', status !== 0);
+    document.body.classList.add('ended');
+    if (againButton) {
+      againButton.hidden = false;
+      againButton.focus();
+    }
+  }
+
+  if (againButton) againButton.addEventListener('click', () => location.reload());
+
+  function closeScreen() {
+    document.body.classList.remove('graphics');
+  }
+
+  return {
+    start(colours) {
+      palette = Array.from(colours, (c) => '#' + c.toString(16).padStart(6, '0'));
+      text.clear(7, 0);
+      say('');
+    },
+    hasScreen() { return !!canvas && canvas.width === 640 && canvas.height === 350; },
+    openScreen() {
+      context = canvas.getContext('2d', {alpha: false});
+      if (!context) return false;
+      document.body.classList.add('graphics');
+      return true;
+    },
+    closeScreen,
+    layout,
+    // The pixels stay in the module's memory (which never grows): the image is made on them once.
+    present(at, count) {
+      if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== at) {
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, 4 * count), 640, count / 640);
+      }
+      context.putImageData(image, 0, 0);
+    },
+    input: takeInput,
+    now,
+    wait,
+    tone,
+    timeOfDay() {
+      const d = new Date();
+      return (d.getHours() << 24 | d.getMinutes() << 16 | d.getSeconds() << 8 | Math.floor(d.getMilliseconds() / 10)) >>> 0;
+    },
+    console: text,
+    end,
+    say,
+  };
+})();

@@ -1,0 +1,202 @@
+// The browser version's figures, printed as "name value unit  # note";
+// nothing here asserts a time. Run by scripts/bench-web, which builds what
+// it names:
+//   node bench.mjs NATIVE_BARE_LOOP BARE_WEB_DIR [seconds]
+// - the drawing loop's dots per second in headless Chromium (three points,
+//   counted by the random seed, which advances once per dot), beside the
+//   native bare loop and the bare loop as WebAssembly, in this one run;
+// - navigation to the title screen on the canvas;
+// - the page's CPU share on the idle title screen;
+// - the site's .wasm + .js, gzipped.
+import {execFileSync} from 'node:child_process';
+import {readdirSync, readFileSync} from 'node:fs';
+import {join} from 'node:path';
+import {gzipSync} from 'node:zlib';
+import {serve} from '../../hosts/web/serve.mjs';
+import {ARROW, PARK, SITE, STRIP_START, launch, openVelmor, serveSite} from './velmor.mjs';
+
+const [nativeLoop, bareWebDir, secondsArg] = process.argv.slice(2);
+if (!nativeLoop || !bareWebDir) {
+  console.error('usage: node bench.mjs NATIVE_BARE_LOOP BARE_WEB_DIR [seconds]');
+  process.exit(2);
+}
+const seconds = Number(secondsArg || 3);
+
+function figure(name, value, unit, note = '') {
+  const v = unit === 'bytes' || unit === 'dots/s' ? value.toFixed(0) : value.toFixed(3);
+  console.log(`${name.padEnd(36)} ${v.padStart(14)} ${unit.padEnd(8)}${note ? '  # ' + note : ''}`);
+}
+
+const median = (xs) => xs.slice().sort((a, b) => a - b)[xs.length >> 1];
+
+// Steps of the random source (seed' = seed · 134775813 + 1, mod 2^32) from
+// one seed to another, bit by bit: fewer than 2^32 dots between two looks.
+function seedSteps(from, to) {
+  let mult = 134775813, plus = 1, steps = 0, seed = from >>> 0;
+  to >>>= 0;
+  for (let bit = 0; bit < 32 && seed !== to; bit++) {
+    if (((seed >>> bit) & 1) !== ((to >>> bit) & 1)) {
+      seed = (Math.imul(seed, mult) + plus) >>> 0;
+      steps += 2 ** bit;
+    }
+    plus = Math.imul((mult + 1) | 0, plus) >>> 0;
+    mult = Math.imul(mult, mult) >>> 0;
+  }
+  return steps;
+}
+
+// How long the program spends suspended (ms), summed, once VelmorPage is there.
+function timeWaits() {
+  window.velmorAway = 0;
+  const watch = setInterval(() => {
+    if (typeof VelmorPage !== 'object') return;
+    clearInterval(watch);
+    const wait = VelmorPage.wait;
+    VelmorPage.wait = (...args) => {
+      const t = performance.now();
+      return wait(...args).then((why) => {
+        window.velmorAway += performance.now() - t;
+        return why;
+      });
+    };
+  }, 0);
+}
+
+// When the first picture reached the canvas (ms since navigation).
+function stampFirstPresent() {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  window.velmorPresents = [];
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    window.velmorPresents.push(performance.now());
+    return put.apply(this, args);
+  };
+}
+
+async function nativeBare() {
+  const out = execFileSync(nativeLoop, [String(seconds)], {encoding: 'utf8'});
+  return Number(out.trim().split(' ')[1]);
+}
+
+async function webBare(browser) {
+  const {server, url} = await serve(bareWebDir);
+  const page = await browser.newPage();
+  try {
+    const line = new Promise((done) => page.on('console', (m) => m.text().startsWith('bare ') && done(m.text())));
+    await page.goto(url + 'bare.html');
+    return Number((await line).split(' ')[1]);
+  } finally {
+    await page.close();
+    server.close();
+  }
+}
+
+async function drawing(browser, url) {
+  const v = await openVelmor(browser, url, {viewport: {width: 1000, height: 800}, init: [stampFirstPresent, timeWaits]});
+  try {
+    await v.startSelection();
+    for (const hot of [[300, 50], [40, 320], [580, 320]]) {
+      await v.press(...hot);
+      await v.waitPicture('a mark', (p) => (p.at(hot[0] + 8, hot[1] + 8) !== 0 ? '' : 'no mark'));
+    }
+    await v.press(...PARK, {button: 'right'});
+    await v.waitCursor("the drawing's strip", ARROW, STRIP_START);
+    await v.page.waitForTimeout(500);
+    const look = () => v.page.evaluate(() => [Module.HEAPU32[Module._RandSeed >> 2], performance.now(),
+      window.velmorPresents.length, window.velmorAway]);
+    let last = await look();
+    const first = last;
+    let dots = 0;
+    while (last[1] - first[1] < seconds * 1000) {
+      await v.page.waitForTimeout(250);
+      const now = await look();
+      dots += seedSteps(last[0], now[0]);
+      last = now;
+    }
+    const span = (last[1] - first[1]) / 1000;
+    return {rate: dots / span, presents: (last[2] - first[2]) / span, share: 1 - (last[3] - first[3]) / 1000 / span};
+  } finally {
+    await v.close();
+  }
+}
+
+async function toTitle(browser, url, runs = 7) {
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    const v = await openVelmor(browser, url, {init: [stampFirstPresent]});
+    try {
+      await v.waitTitle();
+      times.push(await v.page.evaluate(() => window.velmorPresents[0]));
+    } finally {
+      await v.close();
+    }
+  }
+  return times;
+}
+
+async function idleCpu(browser, url) {
+  const v = await openVelmor(browser, url);
+  const cdp = await browser.newBrowserCDPSession();
+  try {
+    await v.waitTitle();
+    await v.page.waitForTimeout(1000);
+    const take = async () => (await cdp.send('SystemInfo.getProcessInfo')).processInfo;
+    const a = await take(), t0 = Date.now();
+    await v.page.waitForTimeout(Math.max(seconds, 5) * 1000);
+    const b = await take(), span = (Date.now() - t0) / 1000;
+    const share = (type) => {
+      let used = 0;
+      for (const p of b) {
+        if (type && p.type !== type) continue;
+        const before = a.find((q) => q.id === p.id);
+        used += p.cpuTime - (before ? before.cpuTime : 0);
+      }
+      return used / span;
+    };
+    return {renderer: share('renderer'), browser: share(null)};
+  } finally {
+    await cdp.detach();
+    await v.close();
+  }
+}
+
+function siteSize() {
+  let raw = 0, zipped = 0;
+  for (const name of readdirSync(SITE)) {
+    if (!/\.(js|wasm)$/.test(name)) continue;
+    const bytes = readFileSync(join(SITE, name));
+    raw += bytes.length;
+    zipped += gzipSync(bytes, {level: 9}).length;
+  }
+  return {raw, zipped};
+}
+
+const bare = await nativeBare();
+const browser = await launch();
+const site = await serveSite();
+try {
+  console.log(`# headless Chromium ${browser.version()}; ${seconds} s runs`);
+  const web = await drawing(browser, site.url);
+  figure('web.dots_per_second', web.rate, 'dots/s', 'DrawChaos, three points, headless Chromium');
+  figure('web.presents_per_second', web.presents, '1/s', 'while drawing');
+  figure('web.drawing_share', web.share, '', 'of the time, the rest the browser\'s (frames, input)');
+  figure('native.bare_dots_per_second', bare, 'dots/s', 'bench/bare_dots.cpp, native, this run');
+  figure('web_to_native_bare_ratio', web.rate / bare, '', 'goal: 0.5 or more');
+  const wasmBare = await webBare(browser);
+  figure('web.bare_dots_per_second', wasmBare, 'dots/s', 'the same bare loop as WebAssembly, same Chromium');
+  figure('web_to_web_bare_ratio', web.rate / wasmBare, '');
+
+  const times = await toTitle(browser, site.url);
+  figure('web.navigation_to_title_ms', median(times), 'ms', `median of ${times.length}, local server; goal under 150`);
+  figure('web.navigation_to_title_min_ms', Math.min(...times), 'ms');
+
+  const cpu = await idleCpu(browser, site.url);
+  figure('web.idle_title_cpu_share', cpu.renderer, 'cores', "the page's renderer process; goal under 0.05");
+  figure('web.idle_title_browser_cpu_share', cpu.browser, 'cores', 'all of Chromium\'s processes');
+
+  const size = siteSize();
+  figure('web.site_js_wasm_bytes', size.raw, 'bytes');
+  figure('web.site_js_wasm_gzip_kb', size.zipped / 1024, 'KB', 'gzip -9; goal under 100');
+} finally {
+  await browser.close();
+  site.server.close();
+}

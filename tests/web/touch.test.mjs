@@ -1,0 +1,75 @@
+// The whole program on a touch screen: a tap is the left button at the
+// place it lands, a two-finger tap is the right button (and its first
+// finger places no point), and a touch drag moves the cursor.
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+import {ARROW, CROSS_HAIR, EXIT, GO, INTERIOR, NEW, SELECTION_START, STRIP_START, describe, launch, mark,
+  openVelmor, serveSite, storedPoint} from './velmor.mjs';
+
+let browser, site;
+before(async () => {
+  browser = await launch();
+  site = await serveSite();
+});
+after(async () => {
+  await browser?.close();
+  site?.server.close();
+});
+
+const hasMarks = (marks) => (p) => {
+  const missing = [...marks].filter(([xy, c]) => p.at(...xy.split(',').map(Number)) !== c);
+  return missing.length ? `marks missing at ${missing.map(([xy]) => xy).join(' ')}` : '';
+};
+
+test('touch: taps drive the whole program, a two-finger tap is the right button', async () => {
+  const v = await openVelmor(browser, site.url, {viewport: {width: 900, height: 720}, touch: true});
+  try {
+    await v.waitTitle();
+    // A quick tap on Go is seen once: the ready state comes and waits for New.
+    await v.tap(...GO);
+    await v.waitCursor('the ready state', ARROW, STRIP_START);
+    await v.tap(...NEW);
+    await v.waitCursor('point selection', CROSS_HAIR, SELECTION_START);
+
+    // Each tap places a point where it lands.
+    const taps = [[300, 60], [60, 300]];
+    let marks = new Map();
+    for (const [k, hot] of taps.entries()) {
+      await v.tap(...hot);
+      marks = new Map([...marks, ...mark(hot, k + 1)]);
+      await v.waitPicture(`the mark of tap ${k + 1}`, hasMarks(marks));
+    }
+
+    // A touch dragged carries the cross-hair with it, and places its point
+    // where it is lifted.
+    const [sx, sy] = await v.at(400, 200), [ex, ey] = await v.at(560, 300);
+    await v.touch('touchStart', [[sx, sy]]);
+    for (let i = 1; i <= 4; i++) {
+      await v.page.waitForTimeout(10);
+      await v.touch('touchMove', [[sx + (ex - sx) * i / 4, sy + (ey - sy) * i / 4]]);
+    }
+    await v.touch('touchEnd', []);
+    marks = new Map([...marks, ...mark([560, 300], 3)]);
+    await v.waitPicture('the mark at the end of the drag', hasMarks(marks));
+    await v.waitCursor('the cross-hair where the finger was lifted', CROSS_HAIR, [560, 300]);
+    const extra = [...(await v.picture()).ink(...INTERIOR, [[560, 300, 575, 315]])].filter(([xy]) => !marks.has(xy));
+    assert.deepEqual(extra, [], 'ink beyond the three marks');
+
+    // Two fingers: the selection ends with the three points, none from the first finger.
+    await v.twoFingerTap([200, 250], [260, 250]);
+    const singles = new Map([...taps, [560, 300]].map((hot, i) => [storedPoint(hot).join(','), i + 1]));
+    await v.waitPicture('the three points alone', (p) => {
+      const now = p.ink(...INTERIOR);
+      return now.size === 3 && [...singles].every(([xy, c]) => now.get(xy) === c) ? '' : describe(now);
+    }, 3000);
+    await v.waitCursor("the drawing's strip", ARROW, STRIP_START);
+    await v.waitPicture('the figure', (p) => (p.ink(...INTERIOR).size > 2000 ? '' : 'too few dots'));
+
+    // A tap on Exit ends the program.
+    await v.tap(...EXIT);
+    assert.match(await v.waitStatus(/ended/), /Velmor has ended/);
+    assert.deepEqual(v.errors, []);
+  } finally {
+    await v.close();
+  }
+});

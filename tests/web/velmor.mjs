@@ -1,0 +1,404 @@
+// What the browser tests and the benchmark share: the system Chromium
+// driven by playwright-core, the built site served on 127.0.0.1, and a
+// driver for one Velmor page that reads its canvas as colour numbers, its
+// console as cells, and its speaker through a tap on the audio graph.
+//
+// Coordinates are picture pixels (0-based, 640 × 350) unless said otherwise.
+import {execFileSync} from 'node:child_process';
+import {existsSync} from 'node:fs';
+import {dirname, join, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {chromium} from 'playwright-core';
+import {serve} from '../../hosts/web/serve.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const ROOT = resolve(here, '../..');
+export const SITE = process.env.VELMOR_SITE || join(ROOT, 'build-web/site');
+export const REFERENCE = join(ROOT, 'tests/reference');
+
+export const PALETTE = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
+
+// Where the program puts things, as the desktop's end-to-end tests know them.
+export const GO = [319, 309];               // the title screen's cursor, on the Go button
+export const SELECTION_START = [318, 174];  // the cross-hair's hot spot when point selection starts
+export const STRIP_START = [511, 19];       // the arrow's hot spot when the button strip starts answering
+export const NEW = [499, 10], EXIT = [614, 10];
+export const PARK = [300, 200];             // where the cross-hair waits while the picture is read
+export const INTERIOR = [6, 36, 633, 346];  // the drawing area inside its frame
+export const SELECTION_LIMITS = [2, 31, 623, 337];  // point selection's cursor window, screen pixels
+export const HOLD_MS = 150;                 // a person's press: long enough for point selection's polls
+export const CLICK_MS = 50;                 // a click where the program polls without pause
+// The closing notice: [row, column of its first character, colour] of each
+// line (1-based); every other row stays blank; the cursor ends at column 15, row 14.
+export const NOTICE = 'Thank you for drawing with Velmor.';
+export const NOTICE_LAYOUT = [[5, 10, 12], [6, 32, 12], [8, 30, 11], [9, 30, 11], [10, 30, 11], [12, 15, 14]];
+
+// The two cursor images the program uses (screen mask rows, then cursor mask rows).
+export const ARROW = [0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F, 0x003F, 0x001F, 0x01FF, 0x10FF,
+  0x30FF, 0xF87F, 0xF87F, 0xFC7F, 0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00, 0x7F80, 0x7C00,
+  0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000];
+export const CROSS_HAIR = [0xFE7F, 0xFC3F, 0xFC3F, 0xFC3F, 0xFC3F, 0xFC3F, 0x8001, 0x0180, 0x0180, 0x8001, 0xFC3F,
+  0xFC3F, 0xFC3F, 0xFC3F, 0xFC3F, 0xFE7F, 0x0000, 0x0180, 0x0180, 0x0180, 0x0180, 0x0180, 0x0000, 0x7C3E, 0x7C3E,
+  0x0000, 0x0180, 0x0180, 0x0180, 0x0180, 0x0180, 0x0000];
+
+export const cursorBox = ([x, y]) => [x, y, x + 15, y + 15];
+// Point selection stores (MouseX + 7, MouseY + 7), MouseX being the hot spot's column + 1.
+export const storedPoint = ([x, y]) => [x + 8, y + 8];
+export function mark(hot, colour) {
+  const [sx, sy] = storedPoint(hot);
+  return new Map([[sx - 1, sy - 1], [sx, sy - 1], [sx - 1, sy], [sx, sy]].map(([x, y]) => [`${x},${y}`, colour]));
+}
+
+// ---- the browser and the site ----
+
+export function chromiumPath() {
+  if (process.env.VELMOR_CHROMIUM) return process.env.VELMOR_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
+    } catch { /* next */ }
+  }
+  throw new Error('no Chromium found on PATH (set VELMOR_CHROMIUM)');
+}
+
+// Headless Chromium, offline, in a fresh profile; the sandbox stays on
+// unless this runs as root, where Chromium refuses to start with it.
+export async function launch() {
+  const root = process.getuid?.() === 0;
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    chromiumSandbox: !root,
+    args: ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--mute-audio'],
+  });
+}
+
+export async function serveSite() {
+  if (!existsSync(join(SITE, 'index.html'))) throw new Error(`no site at ${SITE}: run scripts/web --build-only`);
+  return serve(SITE);
+}
+
+// Everything the page's speaker plays, sample by sample: whatever is
+// connected to an audio context's output also feeds a recorder.
+function tapAudio() {
+  window.velmorHeard = {rate: 0, samples: []};
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode) {
+      const context = this.context;
+      if (!context.velmorTap) {
+        const tap = context.createScriptProcessor(1024, 1, 1);
+        tap.onaudioprocess = (e) => {
+          window.velmorHeard.rate = context.sampleRate;
+          window.velmorHeard.samples.push(...e.inputBuffer.getChannelData(0));
+        };
+        connect.call(tap, target);
+        context.velmorTap = tap;
+      }
+      connect.call(this, context.velmorTap);
+    }
+    return connect.call(this, target, ...rest);
+  };
+}
+
+// The tab hidden and shown as the test says: headless Chromium never hides a
+// tab, so document.hidden and visibilityState answer this switch.
+function switchableVisibility() {
+  let hidden = false;
+  Object.defineProperty(Document.prototype, 'hidden', {get: () => hidden, configurable: true});
+  Object.defineProperty(Document.prototype, 'visibilityState', {get: () => hidden ? 'hidden' : 'visible', configurable: true});
+  window.velmorSetHidden = (h) => {
+    hidden = h;
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+}
+
+// One page of Velmor in its own browser context. options: viewport
+// ({width, height}, CSS pixels), scale (device pixel ratio), touch, init
+// (scripts run before the page's own), url.
+export async function openVelmor(browser, url, options = {}) {
+  const context = await browser.newContext({
+    viewport: options.viewport || {width: 960, height: 760},
+    deviceScaleFactor: options.scale || 1,
+    hasTouch: !!options.touch,
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.addInitScript(tapAudio);
+  await page.addInitScript(switchableVisibility);
+  for (const script of options.init || []) await page.addInitScript(script);
+  if (options.route) await options.route(page);
+  await page.goto(url);
+  return new Velmor(page, context, errors);
+}
+
+export async function withBrowser(body) {
+  const browser = await launch();
+  try {
+    return await body(browser);
+  } finally {
+    await browser.close();
+  }
+}
+
+// The built page opened straight from disk.
+export function fileUrl() {
+  return 'file://' + join(SITE, 'index.html');
+}
+
+// ---- one page ----
+
+export class Velmor {
+  constructor(page, context, errors) {
+    this.page = page;
+    this.context = context;
+    this.errors = errors;
+  }
+
+  close() { return this.context.close(); }
+
+  // The title screen up, its arrow on Go.
+  waitTitle() {
+    return this.waitCursor('the title screen', ARROW, GO);
+  }
+
+  // A person's press on Go, still held when the ready state looks: it counts
+  // as New there, and point selection starts.
+  async startSelection() {
+    await this.waitTitle();
+    await this.press(...GO);
+    return this.waitCursor('point selection', CROSS_HAIR, SELECTION_START);
+  }
+
+  // The canvas's box in CSS pixels and the device pixel ratio.
+  box() {
+    return this.page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      const s = document.getElementById('stage').getBoundingClientRect();
+      return {x: r.left, y: r.top, w: r.width, h: r.height, ratio: window.devicePixelRatio,
+        stage: {x: s.left, y: s.top, w: s.width, h: s.height}};
+    });
+  }
+
+  // The client position (CSS pixels) of picture pixel (px, py)'s centre, or
+  // of a point dx, dy of a pixel off its top left corner.
+  async at(px, py, dx = 0.5, dy = 0.5) {
+    const b = await this.box();
+    return [b.x + (px + dx) * b.w / 640, b.y + (py + dy) * b.h / 350];
+  }
+
+  async move(px, py) {
+    await this.page.mouse.move(...await this.at(px, py));
+  }
+
+  // A press of `button` at (px, py), held holdMs, released there.
+  async press(px, py, {button = 'left', holdMs = HOLD_MS} = {}) {
+    await this.move(px, py);
+    await this.page.mouse.down({button});
+    await this.page.waitForTimeout(holdMs);
+    await this.page.mouse.up({button});
+  }
+
+  // Touches at client positions, through the browser's own touch input.
+  async touch(type, points) {
+    if (!this.cdp) this.cdp = await this.context.newCDPSession(this.page);
+    await this.cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points.map(([x, y], i) => ({x, y, id: i + 1}))});
+  }
+
+  async tap(px, py, holdMs = 40) {
+    const p = await this.at(px, py);
+    await this.touch('touchStart', [p]);
+    await this.page.waitForTimeout(holdMs);
+    await this.touch('touchEnd', []);
+  }
+
+  async twoFingerTap(a, b, holdMs = 40) {
+    const p = await this.at(...a), q = await this.at(...b);
+    await this.touch('touchStart', [p]);
+    await this.page.waitForTimeout(20);
+    await this.touch('touchStart', [p, q]);
+    await this.page.waitForTimeout(holdMs);
+    await this.touch('touchEnd', []);
+  }
+
+  // The canvas's backing store as colour numbers (-1 for a pixel in no palette colour).
+  async picture() {
+    const {width, height, data} = await this.page.evaluate((palette) => {
+      const canvas = document.getElementById('screen');
+      const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const colour = new Map(palette.map((c, i) => [c, i]));
+      const out = new Uint8Array(canvas.width * canvas.height);
+      for (let i = 0; i < out.length; i++) {
+        const c = colour.get(rgba[4 * i] << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2]);
+        out[i] = rgba[4 * i + 3] === 255 && c !== undefined ? c : 255;
+      }
+      let s = '';
+      for (let i = 0; i < out.length; i += 8192) s += String.fromCharCode(...out.subarray(i, i + 8192));
+      return {width: canvas.width, height: canvas.height, data: btoa(s)};
+    }, PALETTE);
+    const bytes = Buffer.from(data, 'base64');
+    return new Picture(width, height, Int8Array.from(bytes, (b) => (b === 255 ? -1 : b)));
+  }
+
+  // Reads the picture until condition(picture) answers "" (met) or a reason;
+  // returns the picture, or throws the last reason.
+  async waitPicture(what, condition, timeoutMs = 10000) {
+    const deadline = Date.now() + timeoutMs;
+    let reason = 'no picture read';
+    for (;;) {
+      const p = await this.picture();
+      reason = condition(p);
+      if (!reason) return p;
+      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}: ${reason}`);
+      await this.page.waitForTimeout(15);
+    }
+  }
+
+  waitCursor(what, shape, hot, timeoutMs) {
+    return this.waitPicture(what, (p) => p.cursorProblem(shape, hot), timeoutMs);
+  }
+
+  // The text console as 25 rows of 80 cells {ch, fg, bg}, from what the page shows.
+  console() {
+    return this.page.evaluate((palette) => {
+      const colour = (css) => {
+        const m = css.match(/\d+/g).map(Number);
+        return palette.indexOf(m[0] << 16 | m[1] << 8 | m[2]);
+      };
+      const rows = [[]];
+      for (const node of document.getElementById('console').childNodes) {
+        const style = node.nodeType === 1 ? getComputedStyle(node) : getComputedStyle(node.parentNode);
+        const fg = colour(style.color), bg = colour(style.backgroundColor);
+        for (const ch of node.textContent) {
+          if (ch === '\n') rows.push([]); else rows[rows.length - 1].push({ch, fg, bg});
+        }
+      }
+      const cursor = document.querySelector('#console .cursor');
+      return {rows, visible: getComputedStyle(document.getElementById('console')).display !== 'none',
+        cursorCells: cursor ? cursor.textContent.length : 0};
+    }, PALETTE);
+  }
+
+  status() {
+    return this.page.evaluate(() => document.getElementById('status').textContent);
+  }
+
+  async waitStatus(pattern, timeoutMs = 10000) {
+    await this.page.waitForFunction((p) => new RegExp(p).test(document.getElementById('status').textContent),
+      pattern.source, {timeout: timeoutMs});
+    return this.status();
+  }
+
+  // The random source's seed: advanced once per dot.
+  seed() {
+    return this.page.evaluate(() => Module.HEAPU32[Module._RandSeed >> 2]);
+  }
+
+  heard() {
+    return this.page.evaluate(() => window.velmorHeard);
+  }
+
+  setHidden(hidden) {
+    return this.page.evaluate((h) => window.velmorSetHidden(h), hidden);
+  }
+}
+
+// ---- the picture ----
+
+export class Picture {
+  constructor(width, height, pixels) {
+    this.width = width;
+    this.height = height;
+    this.pixels = pixels;
+  }
+
+  at(x, y) { return this.pixels[y * this.width + x]; }
+
+  // The non-black pixels of a rectangle, away from the rectangles in skip, as "x,y" → colour.
+  ink(x1, y1, x2, y2, skip = []) {
+    const out = new Map();
+    for (let y = y1; y <= y2; y++) {
+      for (let x = x1; x <= x2; x++) {
+        if (inside(x, y, skip)) continue;
+        const c = this.at(x, y);
+        if (c !== 0) out.set(`${x},${y}`, c);
+      }
+    }
+    return out;
+  }
+
+  count(colour, x1, y1, x2, y2) {
+    let n = 0;
+    for (let y = y1; y <= y2; y++) for (let x = x1; x <= x2; x++) n += this.at(x, y) === colour ? 1 : 0;
+    return n;
+  }
+
+  // Pixels that differ from a reference picture ({pixels}), away from skip: [x, y, got, want].
+  differences(reference, skip = []) {
+    const out = [];
+    for (let y = 0; y < this.height; y++) {
+      for (let x = 0; x < this.width; x++) {
+        if (inside(x, y, skip)) continue;
+        const got = this.at(x, y), want = reference.pixels[y * this.width + x];
+        if (got !== want) out.push([x, y, got, want]);
+      }
+    }
+    return out;
+  }
+
+  // "" when the cursor image `shape` is drawn with its hot spot at hot (its
+  // opaque pixels black or white as the masks say), else what is wrong.
+  cursorProblem(shape, [hx, hy]) {
+    const wrong = [];
+    for (let r = 0; r < 16; r++) {
+      for (let c = 0; c < 16; c++) {
+        const bit = 15 - c, x = hx + c, y = hy + r;
+        if ((shape[r] >> bit) & 1 || x < 0 || y < 0 || x >= this.width || y >= this.height) continue;
+        const want = (shape[16 + r] >> bit) & 1 ? 15 : 0;
+        if (this.at(x, y) !== want) wrong.push([x, y]);
+      }
+    }
+    return wrong.length ? `no cursor at ${hx},${hy} (${wrong.length} pixels wrong, e.g. ${wrong.slice(0, 3).join(' ')})` : '';
+  }
+
+  // Colour numbers off the palette: none on a canvas that holds the picture exactly.
+  offPalette() {
+    let n = 0;
+    for (const c of this.pixels) n += c < 0 ? 1 : 0;
+    return n;
+  }
+}
+
+function inside(x, y, rects) {
+  return rects.some(([x1, y1, x2, y2]) => x >= x1 && x <= x2 && y >= y1 && y <= y2);
+}
+
+export function describe(map, limit = 8) {
+  const items = [...map.entries()].slice(0, limit).map(([k, v]) => `${k}:${v}`);
+  return `{${items.join(' ')}${map.size > limit ? ' ...' : ''}} (${map.size})`;
+}
+
+// ---- the speaker ----
+
+// Stretches of sound: [first sample, last sample, pitch in Hz] for each run
+// above `level`, gaps under bridgeMs (a square wave's own crossings) bridged;
+// the pitch from the first and last rising zero crossings.
+export function findTones(samples, rate, level = 0.05, bridgeMs = 2) {
+  const bridge = Math.floor(rate * bridgeMs / 1000);
+  const runs = [];
+  for (let i = 0; i < samples.length; i++) {
+    if (Math.abs(samples[i]) <= level) continue;
+    if (runs.length && i - runs[runs.length - 1][1] <= bridge) runs[runs.length - 1][1] = i;
+    else runs.push([i, i]);
+  }
+  return runs.map(([first, last]) => {
+    const rising = [];
+    for (let i = first; i < last; i++) {
+      if (samples[i] < 0 && samples[i + 1] >= 0) rising.push(i + samples[i] / (samples[i] - samples[i + 1]));
+    }
+    const hz = rising.length > 2 ? (rising.length - 1) * rate / (rising[rising.length - 1] - rising[0]) : 0;
+    return [first, last, hz];
+  });
+}
