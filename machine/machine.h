@@ -9,6 +9,8 @@
 #include <span>
 
 #include "machine/console/console.h"
+#include "machine/console/random_source.h"
+#include "machine/graphics/putpixel.h"
 #include "machine/graphics/surface_state.h"
 #include "machine/host.h"
 #include "machine/interrupts/intr.h"
@@ -16,10 +18,7 @@
 
 // ---- graphics surface ----
 extern SurfaceState Surface;
-extern uint8_t FrameBuffer[PicturePixels];  // colour numbers 0..15, row-major
-// Set by every drawing operation; the host takes it when it polls. Tells a
-// drawing loop from an idle polling loop.
-extern bool SurfaceTouched;
+// FrameBuffer, SurfaceTouched and Plot (putpixel's clip test): graphics/putpixel.h.
 // Drawn on, or the cursor changed, since the host last took the visible picture.
 extern bool PictureDirty;
 
@@ -33,7 +32,7 @@ extern ImageSubstitutes Substitutes;
 
 // ---- console and run-time ----
 extern ConsoleModel Console;
-extern uint32_t RandSeed;  // the random source's seed; read from outside to count dots
+// RandSeed, the random source's seed: console/random_source.h.
 
 // ---- software interrupt and mouse driver ----
 extern InterruptWatcher InterruptMonitor;
