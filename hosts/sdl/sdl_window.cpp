@@ -8,6 +8,7 @@
 
 #include "machine/picture.h"
 #include "hosts/common/monotonic.h"
+#include "hosts/sdl/picture_renderer.h"
 #include "hosts/sdl/sdl_host.h"
 
 namespace {
@@ -34,8 +35,7 @@ bool PictureWindow::Open() {
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return false;
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = CreatePictureRenderer(window_);  // OpenGL, or software where GL would be software too
   if (renderer_ == nullptr) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -73,6 +73,7 @@ void PictureWindow::Close() {
   rendererName_ = "";
   window_ = nullptr;
   warp_.pending = false;
+  deferred_.wanted = false;
 }
 
 void PictureWindow::ChooseFormat() {
@@ -175,6 +176,10 @@ void PictureWindow::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_LEAVE:
           warp_.pending = false;
           break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_ENTER:
+          MakeDeferredWarp();
+          break;
         default:
           break;
       }
@@ -234,10 +239,27 @@ void PictureWindow::HideHostPointer(bool hide) {
   SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
 }
 
+void PictureWindow::MakeDeferredWarp() {
+  if (!deferred_.wanted) return;
+  deferred_.wanted = false;
+  int gx = 0, gy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  if (gx == deferred_.gx && gy == deferred_.gy) MoveHostPointer(deferred_.x, deferred_.y);  // may wait again
+}
+
 void PictureWindow::MoveHostPointer(int x, int y) {
   if (window_ == nullptr || wayland_) return;
   const Uint32 flags = SDL_GetWindowFlags(window_);
-  if ((flags & SDL_WINDOW_INPUT_FOCUS) == 0 || (flags & SDL_WINDOW_MOUSE_FOCUS) == 0) return;
+  if ((flags & SDL_WINDOW_INPUT_FOCUS) == 0 || (flags & SDL_WINDOW_MOUSE_FOCUS) == 0) {
+    // A window just shown gets its focus a moment later: the warp waits for
+    // it, and is dropped if the pointer moves first.
+    deferred_.wanted = true;
+    deferred_.x = x;
+    deferred_.y = y;
+    SDL_GetGlobalMouseState(&deferred_.gx, &deferred_.gy);
+    return;
+  }
+  deferred_.wanted = false;
   int cx = 0, cy = 0, px = 0, py = 0;
   SDL_GetMouseState(&cx, &cy);
   OutputToPicture(rect_, (cx + 0.5) * outPerWinX_, (cy + 0.5) * outPerWinY_, px, py);

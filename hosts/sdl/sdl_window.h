@@ -52,6 +52,7 @@ class PictureWindow {
   void ChooseFormat();
   void Motion(int wx, int wy);
   void HideHostPointer(bool hide);
+  void MakeDeferredWarp();
 
   PointerSink& sink_;
   SDL_Window* window_ = nullptr;
@@ -74,4 +75,9 @@ class PictureWindow {
     int x = 0, y = 0;        // window units
     int64_t untilNs = 0;     // motion before the warp's own is ignored until then
   } warp_;
+  struct {
+    bool wanted = false;     // a warp asked before the window had its focus
+    int x = 0, y = 0;        // picture pixels
+    int gx = 0, gy = 0;      // where the pointer was then, desktop units
+  } deferred_;
 };
