@@ -50,6 +50,7 @@ void ViewportChanged() {
   Plot.spanX = static_cast<unsigned>(v.clip ? v.right - v.left : ScreenWidth - 1);
   Plot.spanY = static_cast<unsigned>(v.clip ? v.bottom - v.top : ScreenHeight - 1);
   Plot.origin = v.top * ScreenWidth + v.left;
+  Plot.wholeScreen = Plot.open && Plot.origin == 0 && Plot.spanX == ScreenWidth - 1 && Plot.spanY == ScreenHeight - 1;
 }
 
 void detectgraph(int& driver, int& mode) {

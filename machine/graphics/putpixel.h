@@ -24,9 +24,12 @@ extern bool SurfaceTouched;
 // or changes its viewport: viewport point (x, y) is drawn when
 // unsigned(x - minX) <= spanX and unsigned(y - minY) <= spanY, into
 // FrameBuffer[y * PictureWidth + x + origin]. Clipping keeps it inside the
-// viewport; without clipping it is kept on the screen.
+// viewport; without clipping it is kept on the screen. When that comes to the
+// screen itself (the viewport the program draws its figures in), the test
+// needs no more than the screen's size.
 struct PlotWindow {
   bool open = false;                                                // the surface is open
+  bool wholeScreen = false;                                         // open, and the test is the screen's
   int minX = 0, minY = 0;                                           // viewport pixels
   unsigned spanX = PictureWidth - 1, spanY = PictureHeight - 1;     // pixels
   int origin = 0;  // the viewport's top-left pixel as a framebuffer index
@@ -44,7 +47,12 @@ inline void PlotClipped(int x, int y, int c) {
 }
 
 inline void putpixel(int x, int y, int color) {
-  if (!Plot.open) GraphicsNotInitialized();
-  PlotClipped(x, y, color);
+  if (Plot.wholeScreen) [[likely]] {
+    if (static_cast<unsigned>(x) < PictureWidth && static_cast<unsigned>(y) < PictureHeight)
+      FrameBuffer[y * PictureWidth + x] = static_cast<ColourNumber>(color & 15);
+  } else {
+    if (!Plot.open) GraphicsNotInitialized();
+    PlotClipped(x, y, color);
+  }
   SurfaceTouched = true;
 }
