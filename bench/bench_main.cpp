@@ -1,5 +1,8 @@
 // velmor-bench: prints the in-process figures of the drawing loop, the mouse
-// poll and the real backend's pacing; asserts nothing. Usage:
+// poll and the real backend's pacing; asserts nothing. They describe the
+// program's modules as linked into this benchmark, which can be laid out
+// differently from build/velmor; the shipped binary's figures come from
+// bench/shipped.py, from outside its process. Usage:
 //   velmor-bench [seconds]   each drawing and idle run this long (default 3)
 //   velmor-bench --bare S    the bare loop alone for S seconds: one line, dots/s
 //                            (run beside the shipped program by bench/shipped.py)

@@ -332,8 +332,10 @@ class Drawing:
         stop_all(self.proc, self.x)
 
 
-def measure_drawing(binary, bench, seconds, cpus=None, bare_cpus=None):
-    """The figures of one three-point drawing; a dict of name: (value, unit, note)."""
+def measure_drawing(binary, bench, seconds, cpus=None, bare_cpus=None, presses=3):
+    """The figures of one three-point drawing, then how soon `presses` clicks
+    on New (each on a fresh one-point drawing after the first) and one on Exit
+    stop it; a dict of name: (value, unit, note)."""
     d = Drawing(binary, cpus)
     try:
         pid, xpid = d.proc.pid, d.x.proc.pid
@@ -343,26 +345,36 @@ def measure_drawing(binary, bench, seconds, cpus=None, bare_cpus=None):
         t1, c1, x1, th1 = time.monotonic(), cpu_ticks(pid), cpu_ticks(xpid), thread_ticks(pid)
         bare_dots = bare_rate(bare)
         wall = t1 - t0
+        cores = (c1 - c0) / TICK / wall
         main = (th1.get(pid, 0) - th0.get(pid, 0)) / TICK / wall
         out = {
             "dots_per_second": (rate, "dots/s", "RandSeed read from outside"),
             "bare_dots_per_second": (bare_dots, "dots/s", "velmor-bench --bare, beside it, same seconds"),
             "to_bare_ratio": (rate / bare_dots, "", "goal 0.8 or more"),
-            "process_cores": ((c1 - c0) / TICK / wall, "cores", "every thread; goal 1.3 or less without a GPU"),
+            "process_cores": (cores, "cores", "every thread; goal 1.3 or less without a GPU"),
             "program_thread_cores": (main, "cores"),
-            "other_threads_cores": ((c1 - c0) / TICK / wall - main, "cores", "display thread, renderer, audio"),
+            "other_threads_cores": (cores - main, "cores", "display thread, renderer, audio"),
             "xserver_cores": ((x1 - x0) / TICK / wall, "cores"),
             "presents_per_second": (d.counter.presents(t0, t1) / wall, "1/s", "DAMAGE on the window"),
             "widest_present_gap_ms": (d.counter.widest_gap(t0, t1) * 1e3, "ms"),
         }
-        new = d.press_latency_ms(e2e.NEW)
-        if new is not None:
-            out["new_stops_drawing_ms"] = (new, "ms", "XTEST press to the last dot; goal under 2")
-        # Back into a drawing of one point for Exit.
-        d.w.wait_pointer(e2e.SELECTION_START, "point selection")
+        news = []
+        for i in range(presses):
+            if i > 0:  # a fresh drawing of one point
+                e2e.place_point(d.w, TRIANGLE[0], 1, {})
+                e2e.enter_drawing(d.w)
+                time.sleep(0.2)
+            news.append(d.press_latency_ms(e2e.NEW))
+            d.w.wait_pointer(e2e.SELECTION_START, "point selection")
+        seen = [ms for ms in news if ms is not None]
+        if seen:
+            out["new_stops_drawing_ms.max"] = (max(seen), "ms", "%d presses; XTEST press to the last dot; goal under 2"
+                                               % len(seen))
+        if len(seen) < len(news):
+            out["new_presses_not_seen"] = (len(news) - len(seen), "", "within 2 s")
         e2e.place_point(d.w, TRIANGLE[0], 1, {})
         e2e.enter_drawing(d.w)
-        time.sleep(0.3)
+        time.sleep(0.2)
         ex = d.press_latency_ms(e2e.EXIT)
         if ex is not None:
             out["exit_stops_drawing_ms"] = (ex, "ms", "XTEST press to the last dot; goal under 2")
@@ -376,39 +388,62 @@ def print_figures(prefix, figures):
         figure(prefix + "." + name, *value)
 
 
-def report(label, binary, bench, seconds, launches, cpus=None, bare_cpus=None):
-    """Drawing and launch figures of one binary, names prefixed with label."""
-    print_figures(label, measure_drawing(binary, bench, seconds, cpus, bare_cpus))
+def launch_figures(label, binary, launches, cpus=None):
     times = launch_to_title_ms(binary, launches, cpus)
     figure(label + ".launch_to_title_ms.median", statistics.median(times), "ms",
            "%d launches; goal 100 or less" % len(times))
-    figure(label + ".launch_to_title_ms.min", min(times), "ms")
     figure(label + ".launch_to_title_ms.max", max(times), "ms")
+
+
+def in_process(bench, seconds):
+    """velmor-bench's own figures, printed as they come."""
+    print("## in process (velmor-bench): the machine's pieces, and the program's modules as linked into the")
+    print("## benchmark, behind a probe host; they can be laid out differently from build/velmor", flush=True)
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)  # it starts a private Xvfb of its own
+    out = subprocess.run([bench, "%g" % seconds], env=env, capture_output=True, text=True, timeout=600).stdout
+    print(out, end="", flush=True)
+    for line in out.splitlines():
+        if line.startswith("real_to_bare_ratio"):
+            return float(line.split()[1])
+    return None
 
 
 def main():
     import argparse
     ap = argparse.ArgumentParser(description="The shipped binary measured from outside; asserts nothing.")
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "velmor"))
-    ap.add_argument("--bench", default=os.path.join(ROOT, "build", "velmor-bench"), help="for its bare loop")
+    ap.add_argument("--bench", default=os.path.join(ROOT, "build", "velmor-bench"), help="its bare loop")
     ap.add_argument("--against", help="another binary (a reference) measured in the same run")
     ap.add_argument("--seconds", type=float, default=4.0)
     ap.add_argument("--launches", type=int, default=7)
-    ap.add_argument("--two-cores", action="store_true", help="also on two cores (taskset -c 0,1)")
+    ap.add_argument("--two-cores", action="store_true", help="the same again on two cores (taskset -c 0,1)")
+    ap.add_argument("--in-process", action="store_true", help="velmor-bench's own figures first")
     args = ap.parse_args()
+    bench = os.path.abspath(args.bench)
+    inside = in_process(bench, args.seconds) if args.in_process else None
     runs = [("shipped", os.path.abspath(args.binary))]
     if args.against:
         runs.append(("against", os.path.abspath(args.against)))
     cores = os.cpu_count() or 1
-    print("# %s: %s" % ("; ".join("%s %s" % r for r in runs), "%d cores" % cores), flush=True)
+    print("## the shipped program from outside: %s; %d cores" % ("; ".join("%s = %s" % r for r in runs), cores),
+          flush=True)
+    ratios = {}
     for label, binary in runs:
-        report(label, binary, args.bench, args.seconds, args.launches)
+        figures = measure_drawing(binary, bench, args.seconds)
+        ratios[label] = figures["to_bare_ratio"][0]
+        print_figures(label, figures)
+        launch_figures(label, binary, args.launches)
+    if inside is not None and abs(inside - ratios["shipped"]) > 0.05 * ratios["shipped"]:
+        print("# the benchmark's own DrawChaos runs at %.3f of the bare loop, build/velmor at %.3f: its code differs"
+              " from the shipped program's; read the shipped figures" % (inside, ratios["shipped"]), flush=True)
     if args.two_cores and cores >= 2:
         bare_cpus = "2" if cores > 2 else None
-        print("# on two cores: the program and its X server on cpus 0,1; the bare loop on %s"
+        print("## on two cores: the program and its X server on cpus 0 and 1, the bare loop on %s"
               % ("cpu 2" if bare_cpus else "the same two"), flush=True)
         for label, binary in runs:
-            report(label + ".2cores", binary, args.bench, args.seconds, args.launches, "0,1", bare_cpus)
+            print_figures(label + ".2cores", measure_drawing(binary, bench, args.seconds, "0,1", bare_cpus))
+            launch_figures(label + ".2cores", binary, args.launches, "0,1")
 
 
 if __name__ == "__main__":

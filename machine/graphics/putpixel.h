@@ -48,8 +48,8 @@ inline void PlotClipped(int x, int y, int c) {
 
 inline void putpixel(int x, int y, int color) {
   if (Plot.wholeScreen) [[likely]] {
-    if (static_cast<unsigned>(x) < PictureWidth && static_cast<unsigned>(y) < PictureHeight)
-      FrameBuffer[y * PictureWidth + x] = static_cast<ColourNumber>(color & 15);
+    const unsigned ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
+    if (ux < PictureWidth && uy < PictureHeight) FrameBuffer[uy * PictureWidth + ux] = static_cast<ColourNumber>(color & 15);
   } else {
     if (!Plot.open) GraphicsNotInitialized();
     PlotClipped(x, y, color);

@@ -16,7 +16,7 @@ void MousePollSlowPath(Registers& r) {
     if (--MousePoll.hostIn > 0) return;
   }
   Host& host = CurrentHost();
-  MousePoll.hostIn = host.PollInterval();  // the interval the host asks for before this turn
+  MousePoll.hostIn = static_cast<unsigned>(std::max(host.PollInterval(), 1));  // as the host asks before this turn
   if (InterruptMonitor == nullptr) MousePoll.countdown = MousePoll.hostIn;
   host.Poll();
 }

@@ -10,8 +10,8 @@
 #include "machine/interrupts/registers.h"
 
 struct MousePollState {
-  int countdown = 1;     // polls left until the slow path
-  int hostIn = 1;        // while a watcher looks: polls left until the host's turn
+  unsigned countdown = 1;  // polls left until the slow path, at least 1 between polls
+  unsigned hostIn = 1;     // while a watcher looks: polls left until the host's turn
   int x = 0, y = 0;      // hot spot, screen pixels
   uint16_t buttons = 0;  // 1 left, 2 right, 4 middle
 };
@@ -19,7 +19,7 @@ extern MousePollState MousePoll;  // part of the machine's state (machine/machin
 
 void MousePollSlowPath(Registers& r);  // the watcher sees the block; the host takes input, keeps time, presents
 inline void MousePositionPoll(Registers& r) {
-  if (--MousePoll.countdown <= 0) [[unlikely]] MousePollSlowPath(r);
+  if (--MousePoll.countdown == 0) [[unlikely]] MousePollSlowPath(r);
   r.BX = MousePoll.buttons;
   r.CX = static_cast<uint16_t>(MousePoll.x);
   r.DX = static_cast<uint16_t>(MousePoll.y);
