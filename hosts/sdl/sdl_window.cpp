@@ -19,6 +19,8 @@ bool IsPacked32(Uint32 f) {
   return !SDL_ISPIXELFORMAT_FOURCC(f) && SDL_BITSPERPIXEL(f) == 32 && SDL_PIXELTYPE(f) == SDL_PIXELTYPE_PACKED32;
 }
 
+bool Is8888(Uint32 f) { return IsPacked32(f) && SDL_PIXELLAYOUT(f) == SDL_PACKEDLAYOUT_8888; }
+
 }  // namespace
 
 bool PictureWindow::Open() {
@@ -94,6 +96,8 @@ void PictureWindow::ChooseFormat() {
     colours_[c] = pf != nullptr ? SDL_MapRGB(pf, (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255) : (0xFF000000u | rgb);
   }
   if (pf != nullptr) SDL_FreeFormat(pf);
+  // The software renderer stretches linearly at twice the cost of scaling here.
+  scaleHere_ = std::strcmp(rendererName_, "software") == 0 && Is8888(format_);
 }
 
 bool PictureWindow::Relayout() {
@@ -104,6 +108,8 @@ bool PictureWindow::Relayout() {
   outPerWinX_ = ww > 0 ? static_cast<double>(ow) / ww : 1.0;
   outPerWinY_ = wh > 0 ? static_cast<double>(oh) / wh : 1.0;
   rect_ = FitPicture(ow, oh);
+  bars_ = rect_.w != ow || rect_.h != oh;
+  if (scaleHere_) return RelayoutScaledHere();
   if (picture_ == nullptr) {
     picture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, PictureWidth, PictureHeight);
     if (picture_ == nullptr) return false;
@@ -124,10 +130,35 @@ bool PictureWindow::Relayout() {
   return true;
 }
 
+bool PictureWindow::RelayoutScaledHere() {
+  if (picture_ != nullptr && (pictureW_ != rect_.w || pictureH_ != rect_.h)) {
+    SDL_DestroyTexture(picture_);
+    picture_ = nullptr;
+  }
+  repaint_ = true;
+  if (picture_ != nullptr) return true;
+  picture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, rect_.w, rect_.h);
+  if (picture_ == nullptr) return false;
+  SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);  // copied as it is, opaque
+  pictureW_ = rect_.w;
+  pictureH_ = rect_.h;
+  scaler_.Configure(rect_.w, rect_.h, PrescaleFor(rect_), colours_);
+  Upload(last_);  // the new texture holds the picture at once
+  return true;
+}
+
 void PictureWindow::Upload(const uint8_t* picture) {
   if (window_ == nullptr) return;
   void* pixels = nullptr;
   int pitch = 0;
+  if (scaleHere_) {
+    if (picture != last_) std::memcpy(last_, picture, sizeof last_);
+    if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
+      scaler_.Scale(picture, static_cast<uint8_t*>(pixels), pitch);
+      SDL_UnlockTexture(picture_);
+    }
+    return;
+  }
   if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
     for (int y = 0; y < PictureHeight; ++y) {
       auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
@@ -147,8 +178,10 @@ void PictureWindow::Render() {
     SDL_SetRenderTarget(renderer_, nullptr);
     source = scaled_;
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  if (bars_ || !scaleHere_) {  // scaled here, the picture covers whatever it does not leave to the bars
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   const SDL_Rect dest{rect_.x, rect_.y, rect_.w, rect_.h};
   SDL_RenderCopy(renderer_, source, nullptr, &dest);
   SDL_RenderPresent(renderer_);

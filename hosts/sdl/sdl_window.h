@@ -12,6 +12,7 @@
 
 #include "machine/picture.h"
 #include "hosts/common/picture_fit.h"
+#include "hosts/common/sharp_scaler.h"
 
 // Where the window's input goes.
 class PointerSink {
@@ -49,6 +50,7 @@ class PictureWindow {
 
  private:
   bool Relayout();
+  bool RelayoutScaledHere();
   void ChooseFormat();
   void Motion(int wx, int wy);
   void HideHostPointer(bool hide);
@@ -57,8 +59,14 @@ class PictureWindow {
   PointerSink& sink_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;  // 640 × 350, streaming
+  SDL_Texture* picture_ = nullptr;  // 640 × 350, streaming; the rectangle's size when scaled here
   SDL_Texture* scaled_ = nullptr;   // 640·kx × 350·ky render target; null: straight from picture_
+  // The software renderer's path: the sharp scale done here, into a texture
+  // of the final size, which is then copied as it is.
+  bool scaleHere_ = false;
+  SharpScaler scaler_;
+  int pictureW_ = 0, pictureH_ = 0;   // picture_'s size, pixels
+  uint8_t last_[PicturePixels] = {};  // the picture last uploaded, scaled again after a resize
   Uint32 windowId_ = 0;
   const char* rendererName_ = "";
   Uint32 format_ = SDL_PIXELFORMAT_ARGB8888;
@@ -66,6 +74,7 @@ class PictureWindow {
   bool targets_ = false;  // the renderer can draw into textures
   bool wayland_ = false;  // warps are refused there
   PictureRect rect_;      // output pixels
+  bool bars_ = true;      // the rectangle leaves black bars in the output
   Prescale prescale_;
   double outPerWinX_ = 1, outPerWinY_ = 1;  // HiDPI: output pixels per window unit
   bool repaint_ = true;
