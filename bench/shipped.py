@@ -16,188 +16,27 @@ Xvfb, driven as a user drives it (tests/e2e):
 
 Used by scripts/bench and scripts/figures; asserts nothing."""
 
-import ctypes
 import os
 import statistics
-import struct
 import subprocess
 import sys
-import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from harness import Window, Xvfb, _Connection, _x11, cpu_ticks, grab, send_delete_window, stop_all, wait_for  # noqa: E402
+from harness import Window, Xvfb, cpu_ticks, grab, send_delete_window, stop_all, wait_for  # noqa: E402
 import velmor_e2e as e2e  # noqa: E402
+from seed_reader import SeedReader, count_dots, stop_latency_ms, thread_ticks  # noqa: E402
+from x_watch import Pointer, PresentCounter  # noqa: E402
 
 TICK = os.sysconf("SC_CLK_TCK")
 GREY = 0xAAAAAA
 TRIANGLE = [(300, 50), (40, 320), (580, 320)]  # cross-hair hot spots of the three points
 
-# The random source: seed' = seed * A + C mod 2^32 (machine/console/runtime.cpp).
-LCG_A, LCG_C, MASK = 134775813, 1, 0xFFFFFFFF
-
 
 def figure(name, value, unit, note=""):
     print("%-40s %14.3f %-8s%s" % (name, value, unit, ("  # " + note) if note else ""), flush=True)
 
-
-def lcg_steps(start, end):
-    """How many steps of the generator lead from state start to state end
-    (modulo 2^32). The generator has the full period 2^32, so its lowest k
-    bits repeat every 2^k steps: the count is found one bit at a time."""
-    n, state, a, c = 0, start, LCG_A, LCG_C  # (a, c): a jump of 2^bit steps
-    for bit in range(32):
-        if (state ^ end) & ((2 << bit) - 1):
-            state = (a * state + c) & MASK
-            n |= 1 << bit
-        a, c = (a * a) & MASK, (a * c + c) & MASK
-    return n
-
-
-def symbol_value(binary, name):
-    out = subprocess.run(["nm", "--defined-only", binary], capture_output=True, text=True, check=True).stdout
-    for line in out.splitlines():
-        parts = line.split()
-        if len(parts) == 3 and parts[2] == name:
-            return int(parts[0], 16)
-    raise RuntimeError("%s has no symbol %s" % (binary, name))
-
-
-class SeedReader:
-    """The generator's state in the running process, read from its memory."""
-
-    def __init__(self, pid, binary):
-        value = symbol_value(binary, "RandSeed")
-        with open(binary, "rb") as f:
-            position_independent = struct.unpack("<H", f.read(18)[16:18])[0] == 3  # ET_DYN
-        base = 0
-        if position_independent:
-            real = os.path.realpath(binary)
-            with open("/proc/%d/maps" % pid) as maps:
-                for line in maps:
-                    fields = line.split()
-                    if len(fields) >= 6 and fields[5] == real and int(fields[2], 16) == 0:
-                        base = int(fields[0].split("-")[0], 16)
-                        break
-        self.address = base + value
-        self.fd = os.open("/proc/%d/mem" % pid, os.O_RDONLY)
-
-    def read(self):
-        """The state, or None once the process is gone."""
-        try:
-            data = os.pread(self.fd, 4, self.address)
-        except OSError:
-            return None
-        return struct.unpack("<I", data)[0] if len(data) == 4 else None
-
-    def close(self):
-        os.close(self.fd)
-
-
-def count_dots(seed, seconds, step=0.25):
-    """Dots drawn over `seconds`, from readings `step` apart (each step far
-    below the 2^32 dots after which the state comes round again)."""
-    dots, last = 0, seed.read()
-    t0 = time.monotonic()
-    while time.monotonic() - t0 < seconds:
-        time.sleep(step)
-        now = seed.read()
-        dots += lcg_steps(last, now)
-        last = now
-    return dots / (time.monotonic() - t0)
-
-
-# ---- the X server's side: DAMAGE counts presents, XTEST presses ----
-
-class _DamageEvent(ctypes.Union):
-    _fields_ = [("type", ctypes.c_int), ("pad", ctypes.c_long * 24)]
-
-
-class PresentCounter:
-    """Counts the presents a window receives: a DAMAGE object on it reports
-    the first drawing after each subtract; drawings closer together than a
-    millisecond count as one present (a large image may come in pieces)."""
-
-    def __init__(self, display, window):
-        self.display, self.window = display, window
-        self.stamps = []
-        self._stop = threading.Event()
-        self._thread = threading.Thread(target=self._run, daemon=True)
-        self._thread.start()
-
-    def _run(self):
-        x = _x11()
-        dmg = ctypes.CDLL("libXdamage.so.1")
-        dmg.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
-                                              ctypes.POINTER(ctypes.c_int)]
-        dmg.XDamageCreate.restype = ctypes.c_ulong
-        dmg.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
-        dmg.XDamageSubtract.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
-        x.XPending.argtypes = [ctypes.c_void_p]
-        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_DamageEvent)]
-        x.XConnectionNumber.argtypes = [ctypes.c_void_p]
-        import select
-        with _Connection(self.display) as c:
-            base, err = ctypes.c_int(), ctypes.c_int()
-            if not dmg.XDamageQueryExtension(c.dpy, ctypes.byref(base), ctypes.byref(err)):
-                return
-            damage = dmg.XDamageCreate(c.dpy, self.window, 3)  # XDamageReportNonEmpty
-            x.XFlush(c.dpy)
-            fd = x.XConnectionNumber(c.dpy)
-            ev = _DamageEvent()
-            while not self._stop.is_set():
-                if not x.XPending(c.dpy):
-                    select.select([fd], [], [], 0.05)
-                    continue
-                x.XNextEvent(c.dpy, ctypes.byref(ev))
-                if ev.type == base.value:  # XDamageNotify
-                    self.stamps.append(time.monotonic())
-                    dmg.XDamageSubtract(c.dpy, damage, 0, 0)
-                    x.XFlush(c.dpy)
-
-    def presents(self, since, until):
-        count, last = 0, -1.0
-        for t in self.stamps:
-            if since <= t <= until:
-                if t - last > 0.001:
-                    count += 1
-                last = t
-        return count
-
-    def widest_gap(self, since, until):
-        ts = [t for t in self.stamps if since <= t <= until]
-        return max((b - a for a, b in zip(ts, ts[1:])), default=0.0)
-
-    def stop(self):
-        self._stop.set()
-        self._thread.join(2)
-
-
-class Pointer:
-    """The X server's pointer driven through XTEST, as a real mouse is."""
-
-    def __init__(self, display):
-        self.conn = _Connection(display)
-        self.x, self.dpy = self.conn.x, self.conn.dpy
-        self.tst = ctypes.CDLL("libXtst.so.6")
-        self.tst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
-                                                  ctypes.c_ulong]
-        self.tst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-
-    def move(self, sx, sy):
-        self.tst.XTestFakeMotionEvent(self.dpy, -1, sx, sy, 0)
-        self.x.XFlush(self.dpy)
-
-    def button(self, down):
-        self.tst.XTestFakeButtonEvent(self.dpy, 1, 1 if down else 0, 0)
-        self.x.XFlush(self.dpy)
-
-    def close(self):
-        self.conn.__exit__()
-
-
-# ---- runs ----
 
 def pinned(cpus):
     return ["taskset", "-c", cpus] if cpus else []
@@ -236,38 +75,6 @@ def launch_to_title_ms(binary, launches, cpus=None):
     finally:
         x.stop()
     return times
-
-
-def thread_ticks(pid):
-    """{thread id: utime + stime ticks} of every thread of a process."""
-    out = {}
-    for tid in os.listdir("/proc/%d/task" % pid):
-        try:
-            with open("/proc/%d/task/%s/stat" % (pid, tid)) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            out[int(tid)] = int(fields[11]) + int(fields[12])
-        except (FileNotFoundError, ProcessLookupError):
-            pass
-    return out
-
-
-def stop_latency_ms(seed, press, settle=0.02, timeout=2.0):
-    """Sends the press, then reads the state until it has not moved for
-    `settle` seconds: the time from the press to the last reading that
-    still saw it move (ms), or None when it never stopped."""
-    press()
-    sent = time.monotonic()
-    last, moved_at = seed.read(), sent
-    while time.monotonic() - sent < timeout:
-        now = seed.read()
-        t = time.monotonic()
-        if now is None:  # the process has ended
-            return max(0.0, moved_at - sent) * 1e3
-        if now != last:
-            last, moved_at = now, t
-        elif t - moved_at > settle:
-            return max(0.0, moved_at - sent) * 1e3
-    return None
 
 
 def bare_beside(bench, seconds, cpus):
