@@ -13,6 +13,18 @@ void MidPoint(int16_t& nx, int16_t& ny, int16_t x, int16_t y, int16_t v) {
   ny = static_cast<int16_t>(y + static_cast<int16_t>(PointY[v] - y) / 2);
 }
 
+namespace {
+
+// The strip's poll, once per pass: true when New was clicked; Exit ends the program.
+bool NewClicked() {
+  ButtonState = GetMouse(MouseX, MouseY);
+  if (ButtonState != 1) return false;
+  if (MouseX >= ExitButtonMinX) QuitProgram();
+  return MouseX <= NewButtonMaxX;
+}
+
+}  // namespace
+
 void DrawChaos() {
   HideMouse();
   ShowMessage(2);
@@ -25,23 +37,19 @@ void DrawChaos() {
   randomize();
   // With no points there is nothing to draw toward: the area stays empty and
   // the strip keeps answering. No point of an earlier selection is read.
-  const bool drawing = PointCount >= 1;
-  const uint16_t points = static_cast<uint16_t>(PointCount);  // fixed while the figure grows
-  int16_t x = drawing ? PointX[1] : 0, y = drawing ? PointY[1] : 0;
-  bool done = false;
-  while (!done) {
-    if (drawing) {
-      const int16_t v = static_cast<int16_t>(random(points) + 1);
-      int16_t nx, ny;
-      MidPoint(nx, ny, x, y, v);
-      putpixel(nx, ny, v);
-      x = nx;
-      y = ny;
+  if (PointCount < 1) {
+    while (!NewClicked()) {
     }
-    ButtonState = GetMouse(MouseX, MouseY);
-    if (ButtonState == 1) {
-      if (MouseX >= ExitButtonMinX) QuitProgram();
-      if (MouseX <= NewButtonMaxX) done = true;
-    }
+    return;
   }
+  const uint16_t points = static_cast<uint16_t>(PointCount);  // fixed while the figure grows
+  int16_t x = PointX[1], y = PointY[1];
+  do {
+    const int16_t v = static_cast<int16_t>(random(points) + 1);
+    int16_t nx, ny;
+    MidPoint(nx, ny, x, y, v);
+    putpixel(nx, ny, v);
+    x = nx;
+    y = ny;
+  } while (!NewClicked());
 }

@@ -1,11 +1,17 @@
-// velmor-bench: prints the figures of the drawing loop, the mouse poll and
-// the real backend's pacing; asserts nothing. Usage: velmor-bench [seconds]
-// (the length of each drawing and idle run, default 3).
+// velmor-bench: prints the in-process figures of the drawing loop, the mouse
+// poll and the real backend's pacing; asserts nothing. They describe the
+// program's modules as linked into this benchmark, which can be laid out
+// differently from build/velmor; the shipped binary's figures come from
+// bench/shipped.py, from outside its process. Usage:
+//   velmor-bench [seconds]   each drawing and idle run this long (default 3)
+//   velmor-bench --bare S    the bare loop alone for S seconds: one line, dots/s
+//                            (run beside the shipped program by bench/shipped.py)
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "bench/bench.h"
 
@@ -27,6 +33,10 @@ void Figure(const std::string& name, double value, const std::string& unit, cons
 }
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--bare") == 0) {
+    Figure("bare_dots_per_second", BareDotsPerSecond(std::atof(argv[2])), "dots/s");
+    return 0;
+  }
   const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
   RunHeadless(seconds);
   const double bare = BareDotsPerSecond(seconds);

@@ -197,9 +197,12 @@ void RealDrawing(double bareDots) {
   probe.onPoll = nullptr;
   probe.onDelay = nullptr;
   const double rate = chaos.Rate(), span = chaos.end - chaos.start;
-  Figure("real.dots_per_second", rate, "dots/s", "DrawChaos, three points, presenting to the window");
-  Figure("bare_dots_per_second", bareDots, "dots/s", "same arithmetic, one byte store per dot");
-  Figure("real_to_bare_ratio", rate / bareDots, "", "goal: 0.5 or more");
+  // This DrawChaos is linked into the benchmark behind the probe host: the
+  // compiler may lay it out differently from build/velmor's. The shipped
+  // binary's own rate is measured from outside (bench/shipped.py).
+  Figure("real.dots_per_second", rate, "dots/s", "the benchmark's own DrawChaos, not build/velmor's");
+  Figure("bare_dots_per_second", bareDots, "dots/s", "same arithmetic, one byte store per dot; run before");
+  Figure("real_to_bare_ratio", rate / bareDots, "", "the benchmark's own DrawChaos");
   Figure("real.drawing_cpu_share", (chaos.cpuEnd - chaos.cpuStart) / span, "cores", "all threads");
   PrintPresenting("real.drawing", span);
 }

@@ -7,7 +7,8 @@
 #include <cstring>
 
 SurfaceState Surface;
-uint8_t FrameBuffer[PicturePixels];
+ColourNumber FrameBuffer[PicturePixels];
+PlotWindow Plot;
 bool SurfaceTouched = false;
 bool PictureDirty = true;
 bool DrewUnasked = false;
@@ -25,6 +26,7 @@ void PowerOnMachine(Host& host) {
   MachineHost = &host;
   WindowCloseHandler = nullptr;
   Surface = SurfaceState{};
+  Plot = PlotWindow{};  // closed
   std::memset(FrameBuffer, 0, sizeof FrameBuffer);
   SurfaceTouched = false;
   PictureDirty = true;

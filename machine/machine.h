@@ -9,6 +9,8 @@
 #include <span>
 
 #include "machine/console/console.h"
+#include "machine/console/random_source.h"
+#include "machine/graphics/putpixel.h"
 #include "machine/graphics/surface_state.h"
 #include "machine/host.h"
 #include "machine/interrupts/intr.h"
@@ -16,10 +18,9 @@
 
 // ---- graphics surface ----
 extern SurfaceState Surface;
-extern uint8_t FrameBuffer[PicturePixels];  // colour numbers 0..15, row-major
-// Set by every drawing operation (one store on the hot path). The seam
-// (machine/host.cpp) hands it on to the two flags below when a host looks.
-extern bool SurfaceTouched;
+// FrameBuffer, SurfaceTouched (set by every drawing operation) and Plot
+// (putpixel's clip test): graphics/putpixel.h. The seam (machine/host.cpp)
+// hands SurfaceTouched on to the two flags below when a host looks.
 extern bool PictureDirty;  // drawn on since the host last took the visible picture
 extern bool DrewUnasked;   // drawn on since the host last asked MachineDrewSinceLastAsked
 
@@ -33,7 +34,7 @@ extern ImageSubstitutes Substitutes;
 
 // ---- console and run-time ----
 extern ConsoleModel Console;
-extern uint32_t RandSeed;  // the random source's seed; read from outside to count dots
+// RandSeed, the random source's seed: console/random_source.h.
 
 // ---- software interrupt and mouse driver ----
 extern InterruptWatcher InterruptMonitor;

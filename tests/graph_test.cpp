@@ -22,7 +22,7 @@ Pixels Snapshot() { return Pixels(FrameBuffer, FrameBuffer + ScreenWidth * Scree
 // A background of every colour but white, changing from pixel to pixel.
 void PaintBusyBackground() {
   for (int y = 0; y < ScreenHeight; ++y)
-    for (int x = 0; x < ScreenWidth; ++x) FrameBuffer[y * ScreenWidth + x] = static_cast<uint8_t>((x * 7 + y * 3) % 15);
+    for (int x = 0; x < ScreenWidth; ++x) FrameBuffer[y * ScreenWidth + x] = static_cast<ColourNumber>((x * 7 + y * 3) % 15);
 }
 
 struct Box {
@@ -336,11 +336,11 @@ TEST_F(Graph, FloodFillMatchesAPlainFillOnRandomMazes) {
     std::mt19937 rng(seed);
     for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) {
       const unsigned r = rng() % 100;
-      FrameBuffer[i] = static_cast<uint8_t>(r < 38 ? 4 : r % 4 == 0 ? 2 : r % 4 == 1 ? 0 : r % 4 == 2 ? 7 : 9);
+      FrameBuffer[i] = static_cast<ColourNumber>(r < 38 ? 4 : r % 4 == 0 ? 2 : r % 4 == 1 ? 0 : r % 4 == 2 ? 7 : 9);
     }
     const int sx = 320, sy = 175;
-    FrameBuffer[sy * ScreenWidth + sx] = seed % 2 ? 9 : 0;  // half of the fills start on the fill colour
-    FrameBuffer[sy * ScreenWidth + sx + 1] = 0;
+    FrameBuffer[sy * ScreenWidth + sx] = seed % 2 ? ColourNumber{9} : ColourNumber{0};  // half of the fills start on the fill colour
+    FrameBuffer[sy * ScreenWidth + sx + 1] = ColourNumber{0};
     const Pixels expected = ReferenceFill(Snapshot(), sx, sy, 4, 9, {0, 0, 639, 349});
     setfillstyle(SolidFill, 9);
     floodfill(sx, sy, 4);

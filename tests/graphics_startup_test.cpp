@@ -119,7 +119,7 @@ TEST(StartGraphics, OpensBlackWithTheDefaultsWhateverWasThereBefore) {
   // Whatever the framebuffer held before, the opened surface is black with the defaults.
   HeadlessHost host;
   RunProgram(host, [] {
-    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) FrameBuffer[i] = static_cast<uint8_t>(i % 16);
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) FrameBuffer[i] = static_cast<ColourNumber>(i % 16);
     Surface.color = 3;
     Surface.fillColor = 4;
     Surface.viewport = Viewport{10, 10, 20, 20, false};

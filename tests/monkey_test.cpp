@@ -336,7 +336,7 @@ void Checker::TakeScreen() {
 }
 
 void Checker::CheckOutside() {
-  const uint8_t* fb = FrameBuffer;
+  const uint8_t* fb = FrameBytes();
   // The top rows change legitimately (message box, frames): look closer
   // only when they differ from what was last checked.
   if (std::memcmp(fb, seen_.data(), TopBytes) != 0) {

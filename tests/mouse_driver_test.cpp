@@ -88,7 +88,7 @@ TEST_F(Cursor, EachCellShowsPixelAndScreenMaskXorCursorMaskPerColourBit) {
   ShowMouse();
   for (uint8_t k = 0; k < 16; ++k) {
     SCOPED_TRACE(int{k});
-    for (int c = 0; c < 4; ++c) FrameBuffer[100 * ScreenWidth + 200 + c] = k;
+    for (int c = 0; c < 4; ++c) FrameBuffer[100 * ScreenWidth + 200 + c] = ColourNumber{k};
     const std::vector<uint8_t> pic = Visible();
     EXPECT_EQ(At(pic, 200, 100), 0);       // black
     EXPECT_EQ(At(pic, 201, 100), 15);      // white
@@ -131,7 +131,7 @@ TEST_F(Cursor, ArrowInTheMiddleOfTheScreen) {
 TEST_F(Cursor, CrossHairHoleShowsAPointMarkInFull) {
   // The mark that point selection plots at MouseX + 6 .. MouseX + 7.
   for (int y = 106; y <= 107; ++y)
-    for (int x = 106; x <= 107; ++x) FrameBuffer[y * ScreenWidth + x] = 12;
+    for (int x = 106; x <= 107; ++x) FrameBuffer[y * ScreenWidth + x] = ColourNumber{12};
   ShowShapeAt(CrossHairCursor, 100, 100);
   const std::vector<uint8_t> pic = Visible();
   ExpectBlock(pic, 99, 99, CrossHairPicture);
@@ -216,7 +216,7 @@ TEST_F(Cursor, TheHotSpotCellLandsOnTheCursorPosition) {
 }
 
 TEST_F(Cursor, HidingRestoresThePictureAndTheFramebufferIsNeverTouched) {
-  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) FrameBuffer[i] = static_cast<uint8_t>((i * 7 + i / 640) % 16);
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) FrameBuffer[i] = static_cast<ColourNumber>((i * 7 + i / 640) % 16);
   const std::vector<uint8_t> framebuffer(FrameBuffer, FrameBuffer + ScreenWidth * ScreenHeight);
   ShowShapeAt(CrossHairCursor, 300, 150);
   std::vector<uint8_t> pic = Visible();

@@ -31,9 +31,9 @@ class MouseServices : public ::testing::Test {
   void SetUp() override {
     StartFreshPlatform(host);
     calls.clear();
-    InterruptMonitor = Record;
+    WatchInterrupts(Record);
   }
-  void TearDown() override { InterruptMonitor = nullptr; }
+  void TearDown() override { WatchInterrupts(nullptr); }
 };
 
 TEST_F(MouseServices, ResetAnswersPresenceOnceAtStartUp) {
@@ -47,7 +47,7 @@ TEST_F(MouseServices, ResetAnswersPresenceOnceAtStartUp) {
     HeadlessHost h;
     h.displayPresent = c.display;
     PowerOnMachine(h);
-    InterruptMonitor = Record;  // a power-on leaves no monitor
+    WatchInterrupts(Record);  // a power-on leaves no monitor
     MouseRegs = Registers{0x1111, 0x2222, 0x3333, 0x4444, 0, 0, 0, 0, 0, 0};
     calls.clear();
     InitMouse();

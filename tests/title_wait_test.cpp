@@ -32,9 +32,9 @@ class TitleWait : public OpenSurface {
     host.stopAfterMs = 100;
     calls.clear();
     recordingHost = &host;
-    InterruptMonitor = Record;
+    WatchInterrupts(Record);
   }
-  void TearDown() override { InterruptMonitor = nullptr; }
+  void TearDown() override { WatchInterrupts(nullptr); }
   // True when the title screen returned, false when it was still waiting at the stop time.
   bool RunTitle(bool fanfare = false) {
     try {

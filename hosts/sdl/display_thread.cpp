@@ -195,7 +195,7 @@ void DisplayThread::Run() {
     }
     if (asked & AskOpen) {
       const bool ok = window_.Open();
-      if (ok) OpenSpeaker();
+      if (ok) OpenSpeaker();  // returns at once: the device opens on its own thread
       rendererName_.store(window_.RendererName(), std::memory_order_release);
       std::lock_guard lock(m_);
       opened_ = ok;

@@ -1,7 +1,7 @@
 // The display thread: everything the desktop host does with the window
 // system runs here (video start-up, the window, its events, rendering and
-// presenting, the audio device's opening), so the program's thread never
-// waits for it. The program's thread talks to it through requests it
+// presenting; it starts the audio device's opening, which runs on a thread
+// of its own), so the program's thread never waits for it. The program's thread talks to it through requests it
 // answers (open, close, stop), one frame slot, and the pointer's mailbox.
 #pragma once
 #include <atomic>

@@ -1,11 +1,13 @@
-// The speaker's device side: a single-producer queue of stamped changes, the
-// device callback that maps them to sample positions and renders the wave.
+// The speaker's device side: the opening on its own thread, a single-producer
+// queue of stamped changes, the device callback that maps them to sample
+// positions and renders the wave.
 #include "hosts/sdl/sdl_audio.h"
 
 #include <SDL.h>
 
 #include <atomic>
 #include <optional>
+#include <thread>
 
 #include "hosts/common/audio_clock.h"
 #include "hosts/common/monotonic.h"
@@ -29,9 +31,14 @@ constexpr uint32_t QueueSize = 256;
 Change queue[QueueSize];
 std::atomic<uint32_t> queueHead{0}, queueTail{0};
 
-bool tried = false;
-SDL_AudioDeviceID device = 0;
-std::optional<SquareWave> wave;
+// The tone the program last asked for, kept while no device is open yet.
+std::atomic<uint32_t> asked{0};
+// Set by the opening thread once the device plays; the program's thread queues changes from then on.
+std::atomic<SDL_AudioDeviceID> device{0};
+std::thread opening;
+bool started = false;  // the display thread only
+
+std::optional<SquareWave> wave;          // written before the device plays, then the device's thread only
 std::optional<AudioClock> streamClock;
 
 void Callback(void*, Uint8* stream, int bytes) {
@@ -47,11 +54,7 @@ void Callback(void*, Uint8* stream, int bytes) {
   wave->Render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
 }
 
-}  // namespace
-
-void OpenSpeaker() {
-  if (tried) return;
-  tried = true;
+void Open() {
   // Audio libraries report a missing device on standard error; the program
   // carries on silently instead.
   QuietStderr quiet;
@@ -62,18 +65,32 @@ void OpenSpeaker() {
   want.channels = 1;
   want.samples = WantSamples;
   want.callback = Callback;
-  device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device == 0) {
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (id == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   wave.emplace(have.freq, Amplitude);
   streamClock.emplace(have.freq, 2.0 * have.samples + have.freq * MarginMs / 1000.0);
-  SDL_PauseAudioDevice(device, 0);
+  // From here on the program's thread queues its changes; the tone it asked
+  // for before is where the wave starts. A change made in between is in the
+  // queue, in `asked`, or both (then applied twice, which changes nothing).
+  device.store(id);
+  wave->Change(0, asked.load());
+  SDL_PauseAudioDevice(id, 0);
+}
+
+}  // namespace
+
+void OpenSpeaker() {
+  if (started) return;
+  started = true;
+  opening = std::thread(Open);
 }
 
 void SpeakerTone(uint32_t period) {
-  if (device == 0) return;
+  asked.store(period);
+  if (device.load() == 0) return;
   const uint32_t tail = queueTail.load(std::memory_order_relaxed);
   if (tail - queueHead.load(std::memory_order_acquire) >= QueueSize) return;  // the device has stopped taking them
   queue[tail % QueueSize] = Change{MonotonicNs(), period};
@@ -81,7 +98,7 @@ void SpeakerTone(uint32_t period) {
 }
 
 void CloseSpeaker() {
-  if (device == 0) return;
-  SDL_CloseAudioDevice(device);
-  device = 0;
+  if (opening.joinable()) opening.join();
+  const SDL_AudioDeviceID id = device.exchange(0);
+  if (id != 0) SDL_CloseAudioDevice(id);
 }

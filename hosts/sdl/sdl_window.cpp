@@ -8,6 +8,7 @@
 
 #include "machine/picture.h"
 #include "hosts/common/monotonic.h"
+#include "hosts/sdl/picture_renderer.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/window_identity.h"
 
@@ -27,6 +28,8 @@ bool IsPacked32(Uint32 f) {
   return !SDL_ISPIXELFORMAT_FOURCC(f) && SDL_BITSPERPIXEL(f) == 32 && SDL_PIXELTYPE(f) == SDL_PIXELTYPE_PACKED32;
 }
 
+bool Is8888(Uint32 f) { return IsPacked32(f) && SDL_PIXELLAYOUT(f) == SDL_PACKEDLAYOUT_8888; }
+
 }  // namespace
 
 bool PictureWindow::Open() {
@@ -43,8 +46,7 @@ bool PictureWindow::Open() {
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return false;
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = CreatePictureRenderer(window_);  // OpenGL, or software where GL would be software too
   if (renderer_ == nullptr) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -83,8 +85,7 @@ void PictureWindow::Close() {
   rendererName_ = "";
   window_ = nullptr;
   warp_.pending = false;
-  deferredWarp_.wanted = false;
-  motionSeen_ = false;
+  deferred_.wanted = false;
 }
 
 void PictureWindow::ChooseFormat() {
@@ -105,6 +106,8 @@ void PictureWindow::ChooseFormat() {
     colours_[c] = pf != nullptr ? SDL_MapRGB(pf, (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255) : (0xFF000000u | rgb);
   }
   if (pf != nullptr) SDL_FreeFormat(pf);
+  // The software renderer stretches linearly at twice the cost of scaling here.
+  scaleHere_ = std::strcmp(rendererName_, "software") == 0 && Is8888(format_);
 }
 
 bool PictureWindow::Relayout() {
@@ -115,6 +118,8 @@ bool PictureWindow::Relayout() {
   outPerWinX_ = ww > 0 ? static_cast<double>(ow) / ww : 1.0;
   outPerWinY_ = wh > 0 ? static_cast<double>(oh) / wh : 1.0;
   rect_ = FitPicture(ow, oh);
+  bars_ = rect_.w != ow || rect_.h != oh;
+  if (scaleHere_) return RelayoutScaledHere();
   if (picture_ == nullptr) {
     picture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, PictureWidth, PictureHeight);
     if (picture_ == nullptr) return false;
@@ -135,10 +140,35 @@ bool PictureWindow::Relayout() {
   return true;
 }
 
+bool PictureWindow::RelayoutScaledHere() {
+  if (picture_ != nullptr && (pictureW_ != rect_.w || pictureH_ != rect_.h)) {
+    SDL_DestroyTexture(picture_);
+    picture_ = nullptr;
+  }
+  repaint_ = true;
+  if (picture_ != nullptr) return true;
+  picture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, rect_.w, rect_.h);
+  if (picture_ == nullptr) return false;
+  SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);  // copied as it is, opaque
+  pictureW_ = rect_.w;
+  pictureH_ = rect_.h;
+  scaler_.Configure(rect_.w, rect_.h, PrescaleFor(rect_), colours_);
+  Upload(last_);  // the new texture holds the picture at once
+  return true;
+}
+
 void PictureWindow::Upload(const uint8_t* picture) {
   if (window_ == nullptr) return;
   void* pixels = nullptr;
   int pitch = 0;
+  if (scaleHere_) {
+    if (picture != last_) std::memcpy(last_, picture, sizeof last_);
+    if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
+      scaler_.Scale(picture, static_cast<uint8_t*>(pixels), pitch);
+      SDL_UnlockTexture(picture_);
+    }
+    return;
+  }
   if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
     for (int y = 0; y < PictureHeight; ++y) {
       auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
@@ -158,8 +188,10 @@ void PictureWindow::Render() {
     SDL_SetRenderTarget(renderer_, nullptr);
     source = scaled_;
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  if (bars_ || !scaleHere_) {  // scaled here, the picture covers whatever it does not leave to the bars
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   const SDL_Rect dest{rect_.x, rect_.y, rect_.w, rect_.h};
   SDL_RenderCopy(renderer_, source, nullptr, &dest);
   SDL_RenderPresent(renderer_);
@@ -187,9 +219,9 @@ void PictureWindow::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_LEAVE:
           warp_.pending = false;
           break;
-        case SDL_WINDOWEVENT_ENTER:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          if (deferredWarp_.wanted) MoveHostPointer(deferredWarp_.x, deferredWarp_.y);
+        case SDL_WINDOWEVENT_ENTER:
+          MakeDeferredWarp();
           break;
         default:
           break;
@@ -259,16 +291,6 @@ bool PictureWindow::CoversDisplay() const {
 
 void PictureWindow::Motion(int wx, int wy) {
   if (window_ == nullptr) return;
-  if (deferredWarp_.wanted) {
-    if (!deferredWarp_.fromKnown) {
-      deferredWarp_ = {true, deferredWarp_.x, deferredWarp_.y, true, wx, wy};
-    } else if (std::abs(wx - deferredWarp_.fromX) > 1 || std::abs(wy - deferredWarp_.fromY) > 1) {
-      deferredWarp_.wanted = false;  // the user moved the pointer: the program's cursor follows it now
-    }
-  }
-  motionSeen_ = true;
-  lastMotionX_ = wx;
-  lastMotionY_ = wy;
   if (warp_.pending) {
     // Motion queued before the warp still shows the old place; the warp's own
     // motion ends the wait.
@@ -292,14 +314,27 @@ void PictureWindow::HideHostPointer(bool hide) {
   SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
 }
 
+void PictureWindow::MakeDeferredWarp() {
+  if (!deferred_.wanted) return;
+  deferred_.wanted = false;
+  int gx = 0, gy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  if (gx == deferred_.gx && gy == deferred_.gy) MoveHostPointer(deferred_.x, deferred_.y);  // may wait again
+}
+
 void PictureWindow::MoveHostPointer(int x, int y) {
   if (window_ == nullptr || wayland_) return;
   const Uint32 flags = SDL_GetWindowFlags(window_);
   if ((flags & SDL_WINDOW_INPUT_FOCUS) == 0 || (flags & SDL_WINDOW_MOUSE_FOCUS) == 0) {
-    deferredWarp_ = {true, x, y, motionSeen_, lastMotionX_, lastMotionY_};
+    // A window just shown gets its focus a moment later: the warp waits for
+    // it, and is dropped if the pointer moves first.
+    deferred_.wanted = true;
+    deferred_.x = x;
+    deferred_.y = y;
+    SDL_GetGlobalMouseState(&deferred_.gx, &deferred_.gy);
     return;
   }
-  deferredWarp_.wanted = false;
+  deferred_.wanted = false;
   int cx = 0, cy = 0, px = 0, py = 0;
   SDL_GetMouseState(&cx, &cy);
   OutputToPicture(rect_, (cx + 0.5) * outPerWinX_, (cy + 0.5) * outPerWinY_, px, py);

@@ -13,6 +13,7 @@
 
 #include "machine/picture.h"
 #include "hosts/common/picture_fit.h"
+#include "hosts/common/sharp_scaler.h"
 
 // Where the window's input goes.
 class PointerSink {
@@ -50,17 +51,25 @@ class PictureWindow {
 
  private:
   bool Relayout();
+  bool RelayoutScaledHere();
   void ChooseFormat();
   void Motion(int wx, int wy);
   void ToggleFullScreen();
   bool CoversDisplay() const;  // at the display's origin and of its size (window units)
   void HideHostPointer(bool hide);
+  void MakeDeferredWarp();
 
   PointerSink& sink_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;  // 640 × 350, streaming
+  SDL_Texture* picture_ = nullptr;  // 640 × 350, streaming; the rectangle's size when scaled here
   SDL_Texture* scaled_ = nullptr;   // 640·kx × 350·ky render target; null: straight from picture_
+  // The software renderer's path: the sharp scale done here, into a texture
+  // of the final size, which is then copied as it is.
+  bool scaleHere_ = false;
+  SharpScaler scaler_;
+  int pictureW_ = 0, pictureH_ = 0;   // picture_'s size, pixels
+  uint8_t last_[PicturePixels] = {};  // the picture last uploaded, scaled again after a resize
   Uint32 windowId_ = 0;
   const char* rendererName_ = "";
   Uint32 format_ = SDL_PIXELFORMAT_ARGB8888;
@@ -68,6 +77,7 @@ class PictureWindow {
   bool targets_ = false;  // the renderer can draw into textures
   bool wayland_ = false;  // warps are refused there
   PictureRect rect_;      // output pixels
+  bool bars_ = true;      // the rectangle leaves black bars in the output
   Prescale prescale_;
   double outPerWinX_ = 1, outPerWinY_ = 1;  // HiDPI: output pixels per window unit
   bool repaint_ = true;
@@ -77,14 +87,9 @@ class PictureWindow {
     int x = 0, y = 0;        // window units
     int64_t untilNs = 0;     // motion before the warp's own is ignored until then
   } warp_;
-  // A move asked before the window had the pointer's focus: made when the
-  // focus comes, unless the user has moved the pointer since.
   struct {
-    bool wanted = false;
-    int x = 0, y = 0;             // picture pixels
-    bool fromKnown = false;
-    int fromX = 0, fromY = 0;     // window units: where the pointer was
-  } deferredWarp_;
-  bool motionSeen_ = false;
-  int lastMotionX_ = 0, lastMotionY_ = 0;  // window units
+    bool wanted = false;     // a warp asked before the window had its focus
+    int x = 0, y = 0;        // picture pixels
+    int gx = 0, gy = 0;      // where the pointer was then, desktop units
+  } deferred_;
 };

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "machine/console/random_source.h"  // random, inline
+
 // Run once at start: the console takes the host screen's size, grey on black.
 void InitCrt();
 
@@ -18,7 +20,6 @@ void sound(uint16_t hertz);             // 18 Hz or less changes nothing
 void nosound();
 void delay(uint16_t milliseconds);
 
-uint16_t random(uint16_t n);            // 0..n-1, 0 when n is 0; always advances the seed
 void randomize();                       // seed from the time of day
 
 [[noreturn]] void Halt(int status);     // output is on the screen, then the process ends

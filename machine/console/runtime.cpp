@@ -17,11 +17,6 @@ void delay(uint16_t milliseconds) {
   CurrentHost().Delay(milliseconds);
 }
 
-uint16_t random(uint16_t n) {
-  RandSeed = RandSeed * 134775813u + 1u;
-  return n == 0 ? 0 : static_cast<uint16_t>((RandSeed >> 16) % n);
-}
-
 void randomize() {
   const TimeOfDay t = CurrentHost().Clock();
   RandSeed = ((uint32_t{t.seconds} * 256 + t.hundredths) << 16) + uint32_t{t.hours} * 256 + t.minutes;

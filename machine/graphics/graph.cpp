@@ -22,6 +22,7 @@ void SetDefaults() {
   Surface.charSize = 1;
   Surface.horizJustify = 0;
   Surface.vertJustify = 2;
+  ViewportChanged();
 }
 
 void ClearScreen() {
@@ -30,16 +31,26 @@ void ClearScreen() {
 }
 
 // Fills screen rectangle [x1..x2] × [y1..y2], already inside the screen.
-void FillScreenRect(int x1, int y1, int x2, int y2, uint8_t c) {
+void FillScreenRect(int x1, int y1, int x2, int y2, uint8_t c) {  // memset: the bytes are colour numbers
   for (int y = y1; y <= y2; ++y) std::memset(FrameBuffer + y * ScreenWidth + x1, c, x2 - x1 + 1);
 }
 
 }  // namespace
 
-void RequireOpenSurface() {
-  if (Surface.open) return;
+void GraphicsNotInitialized() {
   WriteLn("BGI Error: Graphics not initialized (use InitGraph)");
   Halt(1);
+}
+
+void ViewportChanged() {
+  const Viewport& v = Surface.viewport;
+  Plot.open = Surface.open;
+  Plot.minX = v.clip ? 0 : -v.left;
+  Plot.minY = v.clip ? 0 : -v.top;
+  Plot.spanX = static_cast<unsigned>(v.clip ? v.right - v.left : ScreenWidth - 1);
+  Plot.spanY = static_cast<unsigned>(v.clip ? v.bottom - v.top : ScreenHeight - 1);
+  Plot.origin = v.top * ScreenWidth + v.left;
+  Plot.wholeScreen = Plot.open && Plot.origin == 0 && Plot.spanX == ScreenWidth - 1 && Plot.spanY == ScreenHeight - 1;
 }
 
 void detectgraph(int& driver, int& mode) {
@@ -62,7 +73,7 @@ void initgraph(int& driver, int& mode, std::string_view /*path: nothing is read 
     return;
   }
   Surface.open = true;
-  SetDefaults();
+  SetDefaults();  // and the clip test with it
   ClearScreen();
   driver = grOk;
 }
@@ -82,11 +93,13 @@ void setviewport(int x1, int y1, int x2, int y2, bool clip) {
   y1 = std::clamp(y1, 0, ScreenHeight - 1);
   y2 = std::clamp(y2, y1, ScreenHeight - 1);
   Surface.viewport = Viewport{x1, y1, x2, y2, clip};
+  ViewportChanged();
 }
 
 void closegraph() {
   if (!Surface.open) return;
   Surface.open = false;
+  ViewportChanged();
   CurrentHost().CloseWindow();
 }
 
@@ -99,12 +112,6 @@ void setfillstyle(int pattern, int color) {
   RequireOpenSurface();
   Surface.fillPattern = pattern;
   Surface.fillColor = color & 15;
-}
-
-void putpixel(int x, int y, int color) {
-  RequireOpenSurface();
-  PlotClipped(x, y, color);
-  SurfaceTouched = true;
 }
 
 void bar(int x1, int y1, int x2, int y2) {
@@ -257,7 +264,7 @@ void floodfill(int x, int y, int border) {
     while (r < rx && open(r + 1, sy)) ++r;
     for (int i = l; i <= r; ++i) {
       seen[sy * ScreenWidth + i] = 1;
-      FrameBuffer[sy * ScreenWidth + i] = fill;
+      FrameBuffer[sy * ScreenWidth + i] = static_cast<ColourNumber>(fill);
     }
     for (int ny : {sy - 1, sy + 1}) {
       if (ny < ty || ny > by) continue;

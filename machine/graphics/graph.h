@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "machine/graphics/putpixel.h"  // putpixel, inline
 #include "machine/picture.h"
 
 constexpr int ScreenWidth = PictureWidth;    // pixels
@@ -39,7 +40,6 @@ void setfillstyle(int pattern, int color);
 void bar(int x1, int y1, int x2, int y2);
 void bar3d(int x1, int y1, int x2, int y2, int depth, bool top);
 void line(int x1, int y1, int x2, int y2);
-void putpixel(int x, int y, int color);
 void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius);
 void circle(int x, int y, int radius);
 void floodfill(int x, int y, int border);

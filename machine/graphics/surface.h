@@ -8,14 +8,15 @@
 #include "machine/machine.h"
 
 // Stops the program when drawing on a surface that is not open.
-void RequireOpenSurface();
-// Plots one pixel at viewport coordinates in colour c, honouring clipping.
-inline void PlotClipped(int x, int y, int c) {
-  const Viewport& v = Surface.viewport;
-  if (static_cast<unsigned>(x - v.minX) > v.spanX || static_cast<unsigned>(y - v.minY) > v.spanY) return;
-  FrameBuffer[(y + v.top) * ScreenWidth + (x + v.left)] = static_cast<uint8_t>(c & 15);
+inline void RequireOpenSurface() {
+  if (!Surface.open) GraphicsNotInitialized();
 }
+// After Surface.open or Surface.viewport changed: putpixel's clip test (Plot) follows.
+void ViewportChanged();
+// PlotClipped (putpixel.h) plots one pixel at viewport coordinates, clipped.
 inline uint8_t PixelAt(int x, int y) { return FrameBuffer[y * ScreenWidth + x]; }  // screen pixels
+// The framebuffer as bytes, one colour number each (for copies and files).
+inline const uint8_t* FrameBytes() { return reinterpret_cast<const uint8_t*>(FrameBuffer); }
 
 // Text output's own state reset: stroked fonts unregistered, the compiled
 // font images handed out again.

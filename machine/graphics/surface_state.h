@@ -1,5 +1,6 @@
 // The graphics surface's settings: open or not, what is registered, the
-// viewport and its clip test, colours, fill and text style.
+// viewport, colours, fill and text style. The viewport's clip test lives
+// with putpixel (putpixel.h), worked out from these.
 #pragma once
 #include <cstdint>
 
@@ -8,18 +9,6 @@
 struct Viewport {
   int left = 0, top = 0, right = ScreenWidth - 1, bottom = ScreenHeight - 1;  // screen pixels
   bool clip = true;
-  // The per-pixel test, worked out once: viewport point (x, y) is drawn when
-  // unsigned(x - minX) <= spanX and unsigned(y - minY) <= spanY. Clipping
-  // keeps it inside the viewport; without clipping it is kept on the screen.
-  int minX = 0, minY = 0;
-  unsigned spanX = ScreenWidth - 1, spanY = ScreenHeight - 1;
-
-  Viewport() = default;
-  Viewport(int l, int t, int r, int b, bool c)
-      : left(l), top(t), right(r), bottom(b), clip(c),
-        minX(c ? 0 : -l), minY(c ? 0 : -t),
-        spanX(static_cast<unsigned>(c ? r - l : ScreenWidth - 1)),
-        spanY(static_cast<unsigned>(c ? b - t : ScreenHeight - 1)) {}
 };
 
 struct SurfaceState {

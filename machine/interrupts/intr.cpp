@@ -35,6 +35,10 @@ const void* FarToPointer(uint16_t segment, uint16_t offset) {
 }
 
 void InterruptService(uint8_t number, Registers& regs) {
+  if (number == 0x33 && regs.AX == 3) {  // the position poll shows itself to a watcher
+    MousePositionPoll(regs);
+    return;
+  }
   if (InterruptMonitor) InterruptMonitor(number, regs);
   if (number == 0x33) MouseDriverCall(regs);
 }

@@ -10,13 +10,16 @@
 void InterruptService(uint8_t number, Registers& regs);
 
 // When set, sees every block as it reaches the service, before the service runs
-// (tests record calls). Part of the machine's state (machine/machine.h).
+// (tests record calls). Part of the machine's state (machine/machine.h); set
+// it through WatchInterrupts, which also sends the position polls its way.
 using InterruptWatcher = void (*)(uint8_t number, const Registers& regs);
 extern InterruptWatcher InterruptMonitor;
+void WatchInterrupts(InterruptWatcher watcher);  // nullptr: none
 
 inline void intr(uint8_t number, Registers& regs) {
-  // The mouse's position poll comes once per plotted dot: served without a call.
-  if (number == 0x33 && regs.AX == 3 && InterruptMonitor == nullptr) {
+  // The mouse's position poll comes once per plotted dot: served without a
+  // call (its slow path shows it to a watcher).
+  if (number == 0x33 && regs.AX == 3) {
     MousePositionPoll(regs);
     return;
   }

@@ -9,10 +9,23 @@
 
 #include "machine/machine.h"
 
-void MousePollHostTurn() {
+void MousePollSlowPath(Registers& r) {
+  if (InterruptMonitor != nullptr) {
+    InterruptMonitor(0x33, r);
+    MousePoll.countdown = 1;  // the watcher sees every poll
+    if (--MousePoll.hostIn > 0) return;
+  }
   Host& host = CurrentHost();
-  MousePoll.countdown = host.PollInterval();
+  MousePoll.hostIn = static_cast<unsigned>(std::max(host.PollInterval(), 1));  // as the host asks before this turn
+  if (InterruptMonitor == nullptr) MousePoll.countdown = MousePoll.hostIn;
   host.Poll();
+}
+
+void WatchInterrupts(InterruptWatcher watcher) {
+  // The host's turn stays where it was due; a watcher sees the next poll on.
+  if (InterruptMonitor == nullptr) MousePoll.hostIn = MousePoll.countdown;
+  InterruptMonitor = watcher;
+  MousePoll.countdown = watcher != nullptr ? 1 : MousePoll.hostIn;
 }
 
 namespace {

@@ -16,7 +16,7 @@
 inline void ExpectMatchesReference(const std::string& name) {
   const std::string reference = std::string(VELMOR_SOURCE_DIR) + "/tests/reference/" + name + ".png";
   if (const char* update = std::getenv("VELMOR_UPDATE_REFERENCES"); update && *update == '1') {
-    ASSERT_TRUE(WritePng(reference, FrameBuffer, ScreenWidth, ScreenHeight));
+    ASSERT_TRUE(WritePng(reference, FrameBytes(), ScreenWidth, ScreenHeight));
     return;
   }
   std::vector<uint8_t> want;
@@ -31,7 +31,7 @@ inline void ExpectMatchesReference(const std::string& name) {
   if (differing == 0) return;
   const std::string actual = std::string(VELMOR_BUILD_DIR) + "/" + name + ".actual.png";
   const std::string difference = std::string(VELMOR_BUILD_DIR) + "/" + name + ".diff.png";
-  WritePng(actual, FrameBuffer, ScreenWidth, ScreenHeight);
+  WritePng(actual, FrameBytes(), ScreenWidth, ScreenHeight);
   WritePng(difference, diff.data(), ScreenWidth, ScreenHeight);
   ADD_FAILURE() << differing << " pixels differ from " << reference << "; see " << actual << " and " << difference;
 }

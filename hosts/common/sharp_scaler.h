@@ -1,0 +1,38 @@
+// The picture scaled sharply in software, the way the OpenGL path draws it:
+// every picture pixel widened to a whole multiple (nearest), the result then
+// filtered linearly to the final rectangle (texel centres, edges clamped),
+// computed straight from colour numbers into 32-bit pixels of 8 bits a
+// channel (the channel order is the caller's). It serves the software
+// renderer, whose own linear stretch costs about twice as much per present.
+// Pure, no SDL.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "hosts/common/picture_fit.h"
+
+class SharpScaler {
+ public:
+  // The output is width × height pixels, prescaled by k; colours are the 16
+  // colour numbers as output pixels.
+  void Configure(int width, int height, Prescale k, const uint32_t colours[16]);
+  // A 640 × 350 picture of colour numbers into `out`: height rows of width
+  // pixels, `pitch` bytes apart.
+  void Scale(const uint8_t* picture, uint8_t* out, int pitch);
+
+ private:
+  struct Tap {
+    int a = 0, b = 0;  // picture index below and above the sample point
+    int w = 0;         // weight of b, 256ths (0 when a == b)
+  };
+  static std::vector<Tap> Taps(int outSize, int pictureSize, int k);
+  const uint32_t* Line(const uint8_t* picture, int row);
+
+  int width_ = 0, height_ = 0;
+  bool exactX_ = true;   // every output column is one picture column: no horizontal blend
+  uint32_t colours_[16] = {};
+  std::vector<Tap> cols_, rows_;
+  std::vector<uint32_t> pairs_;   // exact columns: 257 weights × 16 × 16 blends of two colours
+  std::vector<uint32_t> lines_[2];  // horizontally scaled picture rows
+  int lineRow_[2] = {-1, -1};
+};
