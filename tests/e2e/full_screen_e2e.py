@@ -10,11 +10,10 @@ Keys reach nothing in the program. Usage: full_screen_e2e.py TEST BINARY"""
 
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (Failure, Pane, Window, WindowManager, Xvfb, check, send_full_screen_request,  # noqa: E402
-                     stop_all, wait_for)
+                     run_test_from_command_line, stop_all, wait_for)
 from velmor_e2e import (EXIT, GO, HOLD, LEFT, SELECTION_START, CLICK, enter_drawing, place_point,  # noqa: E402
                         title_problems, wait_picture)
 
@@ -121,16 +120,5 @@ def test_toggles(binary):
         stop_all(pane, wm, x)
 
 
-TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
-
 if __name__ == "__main__":
-    if len(sys.argv) != 3 or sys.argv[1] not in TESTS:
-        print("usage: full_screen_e2e.py {%s} BINARY" % ",".join(sorted(TESTS)), file=sys.stderr)
-        sys.exit(2)
-    started = time.monotonic()
-    try:
-        TESTS[sys.argv[1]](os.path.abspath(sys.argv[2]))
-    except Failure as e:
-        print("FAIL %s: %s" % (sys.argv[1], e))
-        sys.exit(1)
-    print("ok %s (%.1f s)" % (sys.argv[1], time.monotonic() - started))
+    run_test_from_command_line(globals())

@@ -18,6 +18,7 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import zlib
@@ -709,3 +710,21 @@ def stop_all(*things):
                 t.stop()
         except Exception:  # noqa: BLE001 - cleaning up: go on with the rest
             pass
+
+
+def run_test_from_command_line(tests_globals):
+    """The entry of an end-to-end test script: `SCRIPT TEST BINARY` runs the
+    script's function test_TEST on BINARY, prints "ok" or "FAIL" and exits
+    with 0 or 1 (2 for a wrong command line)."""
+    tests = {name[len("test_"):]: f for name, f in tests_globals.items() if name.startswith("test_")}
+    script = os.path.basename(sys.argv[0])
+    if len(sys.argv) != 3 or sys.argv[1] not in tests:
+        print("usage: %s {%s} BINARY" % (script, ",".join(sorted(tests))), file=sys.stderr)
+        sys.exit(2)
+    started = time.monotonic()
+    try:
+        tests[sys.argv[1]](os.path.abspath(sys.argv[2]))
+    except Failure as e:
+        print("FAIL %s: %s" % (sys.argv[1], e))
+        sys.exit(1)
+    print("ok %s (%.1f s)" % (sys.argv[1], time.monotonic() - started))

@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (AUDIO_RATE, NO_MOUSE, Failure, Pane, Window, Xvfb, check, check_notice_rows,  # noqa: E402
-                     find_tones, read_reference, read_samples, stop_all, wait_for)
+                     find_tones, read_reference, read_samples, run_test_from_command_line, stop_all, wait_for)
 
 GO = (319, 309)             # where the title screen puts its cursor, on the Go button
 SELECTION_START = (318, 174)  # the cross-hair's hot spot when point selection starts
@@ -592,16 +592,5 @@ def test_started_twice(binary):
         stop_all(first, second, x)
 
 
-TESTS = {name[len("test_"):]: f for name, f in globals().items() if name.startswith("test_")}
-
 if __name__ == "__main__":
-    if len(sys.argv) != 3 or sys.argv[1] not in TESTS:
-        print("usage: velmor_e2e.py {%s} BINARY" % ",".join(sorted(TESTS)), file=sys.stderr)
-        sys.exit(2)
-    started = time.monotonic()
-    try:
-        TESTS[sys.argv[1]](os.path.abspath(sys.argv[2]))
-    except Failure as e:
-        print("FAIL %s: %s" % (sys.argv[1], e))
-        sys.exit(1)
-    print("ok %s (%.1f s)" % (sys.argv[1], time.monotonic() - started))
+    run_test_from_command_line(globals())
