@@ -10,6 +10,7 @@ Keys reach nothing in the program. Usage: full_screen_e2e.py TEST BINARY"""
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (Failure, Pane, Window, WindowManager, Xvfb, check, send_full_screen_request,  # noqa: E402
