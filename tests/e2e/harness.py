@@ -206,6 +206,17 @@ def send_full_screen_request(display_name, window, on):
 
 # ---- the X server ----
 
+def stop_process(proc):
+    """Ends a helper process: asked first, then killed if it lingers."""
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
 class Xvfb:
     def __init__(self, width=1280, height=1024):
         self.width, self.height = width, height
@@ -243,13 +254,7 @@ class Xvfb:
         return int(out["x"]), int(out["y"])
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        stop_process(self.proc)
 
 
 class WindowManager:
@@ -263,13 +268,7 @@ class WindowManager:
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False), 10)
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        stop_process(self.proc)
 
 
 # ---- the terminal ----

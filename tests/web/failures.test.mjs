@@ -4,20 +4,12 @@
 // tab's pause with no stale input afterwards.
 import assert from 'node:assert/strict';
 import {join} from 'node:path';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import {readReference} from './png.mjs';
-import {ARROW, EXIT, GO, INTERIOR, PARK, REFERENCE, STRIP_START, cursorBox, fileUrl, launch, mark,
-  openVelmor, serveSite} from './velmor.mjs';
+import {ARROW, EXIT, GO, INTERIOR, PARK, REFERENCE, STRIP_START, cursorBox, fileUrl, mark, openVelmor,
+  sharedBrowserAndSite} from './velmor.mjs';
 
-let browser, site;
-before(async () => {
-  browser = await launch();
-  site = await serveSite();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+const shared = sharedBrowserAndSite();
 
 const statusCases = [
   ['a browser without WebAssembly', {init: [() => { delete window.WebAssembly; }]}, /no WebAssembly/],
@@ -27,7 +19,7 @@ const statusCases = [
 
 for (const [what, options, words] of statusCases) {
   test(`the page says so: ${what}`, async () => {
-    const v = await openVelmor(browser, site.url, options);
+    const v = await openVelmor(shared.browser, shared.site.url, options);
     try {
       assert.match(await v.waitStatus(words), words);
       assert.ok(await v.page.isVisible('#status'), 'the words are not shown');
@@ -38,7 +30,7 @@ for (const [what, options, words] of statusCases) {
 }
 
 test("no 2D canvas: the surface's error line in the console, and the status", async () => {
-  const v = await openVelmor(browser, site.url, {init: [() => { HTMLCanvasElement.prototype.getContext = () => null; }]});
+  const v = await openVelmor(shared.browser, shared.site.url, {init: [() => { HTMLCanvasElement.prototype.getContext = () => null; }]});
   try {
     assert.match(await v.waitStatus(/status 1/), /Velmor stopped with status 1\./);
     const {rows, visible} = await v.console();
@@ -61,7 +53,7 @@ const silentCases = [
 
 for (const [what, init] of silentCases) {
   test(`the program runs silent: ${what}`, async () => {
-    const v = await openVelmor(browser, site.url, {init: [init]});
+    const v = await openVelmor(shared.browser, shared.site.url, {init: [init]});
     try {
       await v.startSelection();
       await v.press(300, 60);  // a point, and its beep
@@ -80,7 +72,7 @@ for (const [what, init] of silentCases) {
 }
 
 test('opened straight from disk, the page shows the title screen', async () => {
-  const v = await openVelmor(browser, fileUrl());
+  const v = await openVelmor(shared.browser, fileUrl());
   try {
     await v.waitTitle();
     const title = readReference(join(REFERENCE, 'title_screen.png'));
@@ -95,7 +87,7 @@ test('opened straight from disk, the page shows the title screen', async () => {
 });
 
 test('a hidden tab pauses the drawing; shown, it goes on and takes no stale input', async () => {
-  const v = await openVelmor(browser, site.url);
+  const v = await openVelmor(shared.browser, shared.site.url);
   try {
     await v.startSelection();
     for (const hot of [[300, 60], [40, 300], [580, 300]]) {
@@ -129,7 +121,7 @@ test('a hidden tab pauses the drawing; shown, it goes on and takes no stale inpu
 });
 
 test('the stage: no context menu, no browser pointer, no smoothing, and full screen', async () => {
-  const v = await openVelmor(browser, site.url);
+  const v = await openVelmor(shared.browser, shared.site.url);
   try {
     await v.waitTitle();
     const allowed = await v.page.evaluate(() => {

@@ -5,18 +5,10 @@
 // program's cursor window, from the bars too). The cursor stays where the
 // program put it until the pointer moves to another pixel.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
-import {CROSS_HAIR, GO, SELECTION_LIMITS, SELECTION_START, launch, openVelmor, serveSite} from './velmor.mjs';
+import {test} from 'node:test';
+import {CROSS_HAIR, GO, SELECTION_LIMITS, SELECTION_START, openVelmor, sharedBrowserAndSite} from './velmor.mjs';
 
-let browser, site;
-before(async () => {
-  browser = await launch();
-  site = await serveSite();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+const shared = sharedBrowserAndSite();
 
 const [minX, minY, maxX, maxY] = SELECTION_LIMITS;
 const clamp = (v, lo, hi) => Math.min(Math.max(v, lo), hi);
@@ -85,7 +77,7 @@ const layouts = [
 
 for (const [name, viewport, scale] of layouts) {
   test(`pointer mapping: ${name}`, async () => {
-    const v = await openVelmor(browser, site.url, {viewport, scale});
+    const v = await openVelmor(shared.browser, shared.site.url, {viewport, scale});
     try {
       await v.startSelection();
       await checkMapping(v, name);
@@ -97,7 +89,7 @@ for (const [name, viewport, scale] of layouts) {
 }
 
 test('pointer mapping follows a resize of the window and a change of pixel ratio', async () => {
-  const v = await openVelmor(browser, site.url, {viewport: {width: 900, height: 700}});
+  const v = await openVelmor(shared.browser, shared.site.url, {viewport: {width: 900, height: 700}});
   try {
     await v.startSelection();
     const before = await v.box();
@@ -118,7 +110,7 @@ test('pointer mapping follows a resize of the window and a change of pixel ratio
 });
 
 test('the cursor stays where the program put it until the pointer is over another pixel', async () => {
-  const v = await openVelmor(browser, site.url, {viewport: {width: 960, height: 760}});
+  const v = await openVelmor(shared.browser, shared.site.url, {viewport: {width: 960, height: 760}});
   try {
     const b = await v.box();
     const px = b.w / 640, py = b.h / 350;  // CSS pixels per picture pixel

@@ -3,21 +3,12 @@
 // one point, Exit and the closing notice in the page's console.
 import assert from 'node:assert/strict';
 import {join} from 'node:path';
-import {after, before, test} from 'node:test';
+import {test} from 'node:test';
 import {readReference} from './png.mjs';
-import {ARROW, CLICK_MS, CROSS_HAIR, EXIT, GO, INTERIOR, NEW, NOTICE, NOTICE_LAYOUT, PARK, REFERENCE,
-  SELECTION_START, STRIP_START, cursorBox, describe, findTones, launch, mark, openVelmor, serveSite,
-  storedPoint} from './velmor.mjs';
+import {ARROW, CLICK_MS, CROSS_HAIR, EXIT, GO, INTERIOR, NEW, NOTICE, NOTICE_LAYOUT, PARK, REFERENCE, SELECTION_START,
+  STRIP_START, cursorBox, describe, findTones, mark, openVelmor, sharedBrowserAndSite, storedPoint} from './velmor.mjs';
 
-let browser, site;
-before(async () => {
-  browser = await launch();
-  site = await serveSite();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+const shared = sharedBrowserAndSite();
 
 const titleReference = readReference(join(REFERENCE, 'title_screen.png'));
 const mainReference = readReference(join(REFERENCE, 'main_screen.png'));
@@ -70,7 +61,7 @@ async function placePoint(v, hot, k, marks) {
 }
 
 test('a whole session: title, Go, three points, the figure, New, one point, Exit', async () => {
-  const v = await openVelmor(browser, site.url, {viewport: {width: 1000, height: 800}});
+  const v = await openVelmor(shared.browser, shared.site.url, {viewport: {width: 1000, height: 800}});
   try {
     const title = await v.waitTitle();
     await v.waitPicture('the title screen', titleProblems);

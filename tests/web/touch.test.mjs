@@ -2,19 +2,11 @@
 // place it lands, a two-finger tap is the right button (and its first
 // finger places no point), and a touch drag moves the cursor.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
-import {ARROW, CROSS_HAIR, EXIT, GO, INTERIOR, NEW, SELECTION_START, STRIP_START, describe, launch, mark,
-  openVelmor, serveSite, storedPoint} from './velmor.mjs';
+import {test} from 'node:test';
+import {ARROW, CROSS_HAIR, EXIT, GO, INTERIOR, NEW, SELECTION_START, STRIP_START, describe, mark, openVelmor,
+  sharedBrowserAndSite, storedPoint} from './velmor.mjs';
 
-let browser, site;
-before(async () => {
-  browser = await launch();
-  site = await serveSite();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+const shared = sharedBrowserAndSite();
 
 const hasMarks = (marks) => (p) => {
   const missing = [...marks].filter(([xy, c]) => p.at(...xy.split(',').map(Number)) !== c);
@@ -22,7 +14,7 @@ const hasMarks = (marks) => (p) => {
 };
 
 test('touch: taps drive the whole program, a two-finger tap is the right button', async () => {
-  const v = await openVelmor(browser, site.url, {viewport: {width: 900, height: 720}, touch: true});
+  const v = await openVelmor(shared.browser, shared.site.url, {viewport: {width: 900, height: 720}, touch: true});
   try {
     await v.waitTitle();
     // A quick tap on Go is seen once: the ready state comes and waits for New.

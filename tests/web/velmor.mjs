@@ -7,6 +7,7 @@
 import {execFileSync} from 'node:child_process';
 import {existsSync} from 'node:fs';
 import {dirname, join, resolve} from 'node:path';
+import {after, before} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import {chromium} from 'playwright-core';
 import {serve} from '../../hosts/web/serve.mjs';
@@ -141,6 +142,21 @@ export async function withBrowser(body) {
   } finally {
     await browser.close();
   }
+}
+
+// One browser and one local server for a test file's tests: started before
+// the first, closed after the last. Their fields are set once started.
+export function sharedBrowserAndSite() {
+  const shared = {browser: null, site: null};
+  before(async () => {
+    shared.browser = await launch();
+    shared.site = await serveSite();
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.site?.server.close();
+  });
+  return shared;
 }
 
 // The built page opened straight from disk.

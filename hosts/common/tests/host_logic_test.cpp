@@ -50,20 +50,23 @@ TEST(PictureFit, PrescaleIsWholeMultipleBelowTheRectangle) {
   EXPECT_EQ(PrescaleFor(FitPicture(400, 300)).ky, 1);
 }
 
+// Every picture pixel's centre, through the output pixel holding it (as an
+// event names it, mapped from its own centre), comes back to that pixel.
+void ExpectEveryPixelMapsBack(const PictureRect& r, int w, int h) {
+  for (int py = 0; py < PictureHeight; ++py)
+    for (int px = 0; px < PictureWidth; ++px) {
+      double ox, oy;
+      PictureToOutput(r, px, py, ox, oy);
+      int bx, by;
+      OutputToPicture(r, std::floor(ox) + 0.5, std::floor(oy) + 0.5, bx, by);
+      ASSERT_EQ(bx, px) << w << "x" << h << " at " << px << "," << py;
+      ASSERT_EQ(by, py) << w << "x" << h << " at " << px << "," << py;
+    }
+}
+
 TEST(PictureFit, EveryPixelCentreMapsBackToItsPixel) {
-  for (const auto& size : {std::pair{1280, 960}, std::pair{1400, 1000}, std::pair{2880, 2160}, std::pair{640, 480}}) {
-    const PictureRect r = FitPicture(size.first, size.second);
-    for (int py = 0; py < PictureHeight; ++py)
-      for (int px = 0; px < PictureWidth; ++px) {
-        double ox, oy;
-        PictureToOutput(r, px, py, ox, oy);
-        int bx, by;
-        // The output pixel holding the centre, as an event names it, mapped from its own centre.
-        OutputToPicture(r, std::floor(ox) + 0.5, std::floor(oy) + 0.5, bx, by);
-        ASSERT_EQ(bx, px) << size.first << "x" << size.second << " at " << px << "," << py;
-        ASSERT_EQ(by, py) << size.first << "x" << size.second << " at " << px << "," << py;
-      }
-  }
+  for (const auto& size : {std::pair{1280, 960}, std::pair{1400, 1000}, std::pair{2880, 2160}, std::pair{640, 480}})
+    ExpectEveryPixelMapsBack(FitPicture(size.first, size.second), size.first, size.second);
 }
 
 TEST(PictureFit, BarsAndCornersMapToTheEdges) {
@@ -97,15 +100,7 @@ TEST(PictureFit, FullScreenOutputsKeepFourThreeAndMapExactly) {
     ASSERT_EQ(r.y, c.r.y) << c.w << "x" << c.h;
     ASSERT_EQ(r.w, c.r.w) << c.w << "x" << c.h;
     ASSERT_EQ(r.h, c.r.h) << c.w << "x" << c.h;
-    for (int py = 0; py < PictureHeight; ++py)
-      for (int px = 0; px < PictureWidth; ++px) {
-        double ox, oy;
-        PictureToOutput(r, px, py, ox, oy);
-        int bx, by;
-        OutputToPicture(r, std::floor(ox) + 0.5, std::floor(oy) + 0.5, bx, by);
-        ASSERT_EQ(bx, px) << c.w << "x" << c.h << " at " << px << "," << py;
-        ASSERT_EQ(by, py) << c.w << "x" << c.h << " at " << px << "," << py;
-      }
+    ExpectEveryPixelMapsBack(r, c.w, c.h);
     // The picture's first and last output pixels are its corner pixels; the bars lie outside it.
     int px, py;
     OutputToPicture(r, r.x + 0.5, r.y + 0.5, px, py);
