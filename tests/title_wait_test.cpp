@@ -183,8 +183,8 @@ TEST_F(TitleWait, TheCursorCannotLeaveTheButtonsBox) {
   host.pointer.push_back({t + 1000, 500, 10, 1});
   int loX = 1000, hiX = -1, loY = 1000, hiY = -1;
   host.onPoll = [&] {
-    loX = std::min(loX, MousePoll.x), hiX = std::max(hiX, MousePoll.x);
-    loY = std::min(loY, MousePoll.y), hiY = std::max(hiY, MousePoll.y);
+    loX = std::min<int>(loX, MousePoll.x), hiX = std::max<int>(hiX, MousePoll.x);
+    loY = std::min<int>(loY, MousePoll.y), hiY = std::max<int>(hiY, MousePoll.y);
   };
   ASSERT_TRUE(RunTitle());
   EXPECT_EQ(loX, 294);

@@ -33,8 +33,8 @@ namespace {
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
 void ClampPosition() {
-  MousePoll.x = Clamp(MousePoll.x, MouseDriver.minX, MouseDriver.maxX);
-  MousePoll.y = Clamp(MousePoll.y, MouseDriver.minY, MouseDriver.maxY);
+  MousePoll.x = static_cast<int16_t>(Clamp(MousePoll.x, MouseDriver.minX, MouseDriver.maxX));
+  MousePoll.y = static_cast<int16_t>(Clamp(MousePoll.y, MouseDriver.minY, MouseDriver.maxY));
 }
 
 // Limits arrive as signed words; a minimum above the maximum is taken the
@@ -111,8 +111,8 @@ void MouseInputMotion(int x, int y) {
   const int cx = Clamp(x, MouseDriver.minX, MouseDriver.maxX);
   const int cy = Clamp(y, MouseDriver.minY, MouseDriver.maxY);
   if (cx == MousePoll.x && cy == MousePoll.y) return;
-  MousePoll.x = cx;
-  MousePoll.y = cy;
+  MousePoll.x = static_cast<int16_t>(cx);
+  MousePoll.y = static_cast<int16_t>(cy);
   MouseDriver.changed = true;
 }
 

@@ -5,22 +5,32 @@
 // host gets its turn (once every Host::PollInterval() polls) and a watcher of
 // the interrupt, if one is set, sees the block (then every poll comes there).
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "machine/interrupts/registers.h"
 
 struct MousePollState {
   unsigned countdown = 1;  // polls left until the slow path, at least 1 between polls
   unsigned hostIn = 1;     // while a watcher looks: polls left until the host's turn
-  int x = 0, y = 0;      // hot spot, screen pixels
+  // The answer, in the order the block holds it (BX, CX, DX), so a poll
+  // copies it in one move. The driver keeps the position on the screen.
   uint16_t buttons = 0;  // 1 left, 2 right, 4 middle
+  int16_t x = 0, y = 0;  // hot spot, screen pixels
 };
+static_assert(offsetof(Registers, CX) == offsetof(Registers, BX) + 2 &&
+                  offsetof(Registers, DX) == offsetof(Registers, BX) + 4,
+              "the block holds BX, CX and DX one after another");
+static_assert(offsetof(MousePollState, x) == offsetof(MousePollState, buttons) + 2 &&
+                  offsetof(MousePollState, y) == offsetof(MousePollState, buttons) + 4,
+              "the answer is laid out as BX, CX and DX");
 extern MousePollState MousePoll;  // part of the machine's state (machine/machine.h)
 
 void MousePollSlowPath(Registers& r);  // the watcher sees the block; the host takes input, keeps time, presents
 inline void MousePositionPoll(Registers& r) {
   if (--MousePoll.countdown == 0) [[unlikely]] MousePollSlowPath(r);
-  r.BX = MousePoll.buttons;
-  r.CX = static_cast<uint16_t>(MousePoll.x);
-  r.DX = static_cast<uint16_t>(MousePoll.y);
+  std::memcpy(reinterpret_cast<unsigned char*>(&r) + offsetof(Registers, BX),
+              reinterpret_cast<const unsigned char*>(&MousePoll) + offsetof(MousePollState, buttons),
+              3 * sizeof(uint16_t));  // BX, CX, DX
 }
