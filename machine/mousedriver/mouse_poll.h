@@ -30,7 +30,17 @@ extern MousePollState MousePoll;  // part of the machine's state (machine/machin
 void MousePollSlowPath(Registers& r);  // the watcher sees the block; the host takes input, keeps time, presents
 inline void MousePositionPoll(Registers& r) {
   if (--MousePoll.countdown == 0) [[unlikely]] MousePollSlowPath(r);
+#if defined(__wasm__)
+  // Three stores: the program's reads of the block then take their values
+  // from the loads (in a browser one wide copy draws 5% slower).
+  r.BX = MousePoll.buttons;
+  r.CX = static_cast<uint16_t>(MousePoll.x);
+  r.DX = static_cast<uint16_t>(MousePoll.y);
+#else
+  // One move: field by field, the compiler merges BX and CX with shifts (4%
+  // slower natively).
   std::memcpy(reinterpret_cast<unsigned char*>(&r) + offsetof(Registers, BX),
               reinterpret_cast<const unsigned char*>(&MousePoll) + offsetof(MousePollState, buttons),
               3 * sizeof(uint16_t));  // BX, CX, DX
+#endif
 }
