@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int MaxPollInterval = 1024;  // mouse polls between host polls while drawing
+constexpr int MaxPollInterval = 8192;  // mouse polls between host polls while drawing
 constexpr double IdleWakeMs = 250;     // an idle polling loop with no input looks again after this (ms)
 // A drawing slice ends this long before the display's next refresh is due,
 // leaving the browser its frame's work. The margin grows when a refresh is
