@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int MaxPollInterval = 16384;  // mouse polls between host polls while drawing (about 50 µs)
+constexpr int MaxPollInterval = 16384;  // mouse polls between host polls while drawing (about 45 µs here)
 // An idle polling loop sleeps until input comes; with none, it looks again
 // after 1 ms, then after ever longer waits up to this (ms), since input wakes
 // it at once anyway.

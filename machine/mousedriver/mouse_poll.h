@@ -14,8 +14,8 @@
 struct MousePollState {
   unsigned countdown = 1;  // polls left until the slow path, at least 1 between polls
   unsigned hostIn = 1;     // while a watcher looks: polls left until the host's turn
-  // The answer, in the order the block holds it (BX, CX, DX), so a poll
-  // copies it in one move. The driver keeps the position on the screen.
+  // The answer, in the order the block holds it (BX, CX, DX), so a native
+  // poll copies it in one move. The driver keeps the position on the screen.
   uint16_t buttons = 0;  // 1 left, 2 right, 4 middle
   int16_t x = 0, y = 0;  // hot spot, screen pixels
 };
