@@ -170,38 +170,40 @@ def grab(display_name, left, top, width, height):
             c.x.XFree(image)
 
 
-def send_delete_window(display_name, window):
-    """What a window manager sends when the user closes a window: a
-    WM_PROTOCOLS client message carrying WM_DELETE_WINDOW."""
+def _send_client_message(display_name, window, message_type, data, to_root=False, mask=0):
+    """Sends a 32-bit ClientMessage about `window`: `data` holds its words,
+    each an int or an atom's name; it goes to the window itself or, with
+    `to_root`, to the root window, with event `mask`."""
     with _Connection(display_name) as c:
         ev = _XEvent()
         ev.xclient.type = 33  # ClientMessage
         ev.xclient.window = window
-        ev.xclient.message_type = c.x.XInternAtom(c.dpy, b"WM_PROTOCOLS", 0)
+        ev.xclient.message_type = c.x.XInternAtom(c.dpy, message_type, 0)
         ev.xclient.format = 32
-        ev.xclient.data[0] = c.x.XInternAtom(c.dpy, b"WM_DELETE_WINDOW", 0)
-        ev.xclient.data[1] = 0  # CurrentTime
-        check(c.x.XSendEvent(c.dpy, window, 0, 0, ctypes.byref(ev)) != 0, "XSendEvent failed")
+        for i, word in enumerate(data):
+            ev.xclient.data[i] = c.x.XInternAtom(c.dpy, word, 0) if isinstance(word, bytes) else word
+        to = c.x.XDefaultRootWindow(c.dpy) if to_root else window
+        check(c.x.XSendEvent(c.dpy, to, 0, mask, ctypes.byref(ev)) != 0, "XSendEvent failed")
         c.x.XFlush(c.dpy)
+
+
+def send_delete_window(display_name, window):
+    """What a window manager sends when the user closes a window: a
+    WM_PROTOCOLS client message carrying WM_DELETE_WINDOW."""
+    _send_client_message(display_name, window, b"WM_PROTOCOLS", [b"WM_DELETE_WINDOW", 0])  # 0: CurrentTime
 
 
 def send_full_screen_request(display_name, window, on):
     """What a pager or the window manager's own menu sends to put a window
     into full screen or out of it: a _NET_WM_STATE client message to the
     root window, naming _NET_WM_STATE_FULLSCREEN."""
-    with _Connection(display_name) as c:
-        ev = _XEvent()
-        ev.xclient.type = 33  # ClientMessage
-        ev.xclient.window = window
-        ev.xclient.message_type = c.x.XInternAtom(c.dpy, b"_NET_WM_STATE", 0)
-        ev.xclient.format = 32
-        ev.xclient.data[0] = 1 if on else 0  # _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
-        ev.xclient.data[1] = c.x.XInternAtom(c.dpy, b"_NET_WM_STATE_FULLSCREEN", 0)
-        ev.xclient.data[3] = 2  # from a pager, as a user's request
-        redirect = (1 << 20) | (1 << 19)  # SubstructureRedirectMask | SubstructureNotifyMask
-        check(c.x.XSendEvent(c.dpy, c.x.XDefaultRootWindow(c.dpy), 0, redirect, ctypes.byref(ev)) != 0,
-              "XSendEvent failed")
-        c.x.XFlush(c.dpy)
+    _send_client_message(
+        display_name, window, b"_NET_WM_STATE",
+        [1 if on else 0,  # _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+         b"_NET_WM_STATE_FULLSCREEN", 0,
+         2],  # from a pager, as a user's request
+        to_root=True,
+        mask=(1 << 20) | (1 << 19))  # SubstructureRedirectMask | SubstructureNotifyMask
 
 
 # ---- the X server ----

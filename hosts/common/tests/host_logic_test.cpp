@@ -25,6 +25,14 @@ TEST(PictureFit, StartScaleIsLargestWholeFit) {
   for (const auto& c : cases) EXPECT_EQ(StartScale(c.w, c.h), c.s) << c.w << "x" << c.h;
 }
 
+// The rectangle FitPicture gives a w × h output: `want`, field by field.
+void ExpectFit(const PictureRect& r, const PictureRect& want, int w, int h) {
+  EXPECT_EQ(r.x, want.x) << w << "x" << h;
+  EXPECT_EQ(r.y, want.y) << w << "x" << h;
+  EXPECT_EQ(r.w, want.w) << w << "x" << h;
+  EXPECT_EQ(r.h, want.h) << w << "x" << h;
+}
+
 TEST(PictureFit, FourThreeCentredWithBars) {
   const struct {
     int w, h;
@@ -32,13 +40,7 @@ TEST(PictureFit, FourThreeCentredWithBars) {
   } cases[] = {{1280, 960, {0, 0, 1280, 960}},   {1400, 960, {60, 0, 1280, 960}},
                {1280, 1200, {0, 120, 1280, 960}}, {640, 480, {0, 0, 640, 480}},
                {1921, 1080, {240, 0, 1440, 1080}}, {1000, 1001, {0, 125, 1000, 750}}};
-  for (const auto& c : cases) {
-    const PictureRect r = FitPicture(c.w, c.h);
-    EXPECT_EQ(r.x, c.r.x) << c.w << "x" << c.h;
-    EXPECT_EQ(r.y, c.r.y) << c.w << "x" << c.h;
-    EXPECT_EQ(r.w, c.r.w) << c.w << "x" << c.h;
-    EXPECT_EQ(r.h, c.r.h) << c.w << "x" << c.h;
-  }
+  for (const auto& c : cases) ExpectFit(FitPicture(c.w, c.h), c.r, c.w, c.h);
 }
 
 TEST(PictureFit, PrescaleIsWholeMultipleBelowTheRectangle) {
@@ -96,10 +98,7 @@ TEST(PictureFit, FullScreenOutputsKeepFourThreeAndMapExactly) {
                {1024, 768, {0, 0, 1024, 768}},     {2880, 1800, {240, 0, 2400, 1800}}};
   for (const auto& c : cases) {
     const PictureRect r = FitPicture(c.w, c.h);
-    ASSERT_EQ(r.x, c.r.x) << c.w << "x" << c.h;
-    ASSERT_EQ(r.y, c.r.y) << c.w << "x" << c.h;
-    ASSERT_EQ(r.w, c.r.w) << c.w << "x" << c.h;
-    ASSERT_EQ(r.h, c.r.h) << c.w << "x" << c.h;
+    ExpectFit(r, c.r, c.w, c.h);
     ExpectEveryPixelMapsBack(r, c.w, c.h);
     // The picture's first and last output pixels are its corner pixels; the bars lie outside it.
     int px, py;
