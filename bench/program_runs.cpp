@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "tests/support/report_pointer.h"
 #include "app/app_state.h"
 #include "app/velmor.h"
 #include "bench/bench.h"
@@ -107,11 +108,11 @@ void HeadlessProgram() {
     if (now - chaos.start < runSeconds) return;
     chaos.end = now;
     chaos.pressed = true;
-    MachinePointerAt(499, 9);  // New
-    MachineButtons(1);
+    ReportPointerAt(499, 9);  // New
+    ReportButtons(1);
   };
   DrawChaos();
-  MachineButtons(0);
+  ReportButtons(0);
   headless->onPoll = nullptr;
   Figure("headless.dots_per_second", chaos.Rate(), "dots/s");
 }
@@ -189,11 +190,11 @@ void RealDrawing(double bareDots) {
     chaos.cpuEnd = CpuSeconds();
     chaos.dots = probe.mousePolls;
     chaos.pressed = true;
-    MachinePointerAt(499, 9);  // New
-    MachineButtons(1);
+    ReportPointerAt(499, 9);  // New
+    ReportButtons(1);
   };
   DrawChaos();
-  MachineButtons(0);
+  ReportButtons(0);
   probe.onPoll = nullptr;
   probe.onDelay = nullptr;
   const double rate = chaos.Rate(), span = chaos.end - chaos.start;

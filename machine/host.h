@@ -9,6 +9,9 @@
 
 #include "machine/picture.h"
 
+// What the program is doing when the machine gives its host a turn.
+enum class Activity : uint8_t { Polling, Drawing, Delaying };
+
 struct TimeOfDay {
   uint8_t hours, minutes, seconds, hundredths;
 };
@@ -28,15 +31,24 @@ class Host {
   virtual bool OpenWindow() = 0;
   virtual void CloseWindow() = 0;  // closegraph
 
-  // Called from the mouse driver's position poll once every PollInterval()
-  // polls: keeps time, hands pointer input to the machine, presents.
-  virtual void Poll() = 0;
-  virtual int PollInterval() const = 0;
+  // The host's turn, which the machine gives it between mouse polls and
+  // through every delay. The host hands the machine the input that came
+  // (MachinePointer), presents the picture when it changed and a refresh is
+  // due, and may wait until `untilUs` on its clock (NowUs) or until input
+  // comes, whichever is first. It may return sooner: the machine asks again.
+  // Polling: an idle polling loop, which may wait; Drawing: polls with
+  // drawing between them, which wait only for the pace (untilUs 0: not at
+  // all); Delaying: the program's delay, which lasts until untilUs.
+  virtual void Turn(Activity activity, uint64_t untilUs) = 0;
+  // The host's monotonic clock, microseconds; pointer events carry its times.
+  virtual uint64_t NowUs() = 0;
+  // A host whose clock is the polls themselves (a fixed cost per poll, as the
+  // headless host's virtual clock) answers true: it gets a turn at every poll.
+  virtual bool TurnAtEveryPoll() const { return false; }
   // Called when the program has moved the driver's cursor (SetMousePos), in
   // picture pixels; a host that can move its pointer follows.
   virtual void CursorMoved(int x, int y) = 0;
 
-  virtual void Delay(uint32_t milliseconds) = 0;
   virtual TimeOfDay Clock() = 0;
 
   // The speaker: hertz is what the program asked for, period the timer
@@ -60,15 +72,25 @@ class Host {
 // program's entry runs after this.
 void PowerOnMachine(Host& host);
 
-// Pointer input, from the host's poll or delay: the pointer at picture pixel
-// (x, y) (anywhere, also off the picture: the driver clamps it to the limits
-// the program set), and the buttons held (1 left, 2 right, 4 middle).
-void MachinePointerAt(int x, int y);
-void MachineButtons(uint16_t mask);
+// What the pointer did, as the host saw it, reported in the order it
+// happened: where it is (picture pixels, unclamped: anywhere, also off the
+// picture), the buttons held after it (1 left, 2 right, 4 middle), whether it
+// is a finger rather than a mouse, and when (the host's NowUs). The driver
+// keeps every press until a poll has seen it (mousedriver/pointer_input.h).
+struct PointerEvent {
+  uint64_t atUs = 0;
+  int x = 0, y = 0;
+  uint16_t buttons = 0;
+  bool touch = false;
+};
+void MachinePointer(const PointerEvent& e);
 
-// Whether the program drew since the host last asked (each answer clears it):
-// a poll after a poll with nothing drawn is an idle polling loop.
-bool MachineDrewSinceLastAsked();
+// The drawing's pace: dots a second for polls that follow drawing, 0 for
+// full speed (as fast as the host runs). The user steps it: full, 1 000 000,
+// 100 000, 10 000, 1 000.
+uint32_t MachinePace();
+uint32_t MachinePaceStep(int direction);  // -1 slower, +1 faster; answers the pace now in force
+
 // Whether the visible picture changed since the host last took it, and the
 // visible picture itself: the framebuffer with the cursor laid over it,
 // PicturePixels colour numbers, row-major.

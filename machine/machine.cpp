@@ -11,7 +11,6 @@ ColourNumber FrameBuffer[PicturePixels];
 PlotWindow Plot;
 bool SurfaceTouched = false;
 bool PictureDirty = true;
-bool DrewUnasked = false;
 ImageSubstitutes Substitutes;
 ConsoleModel Console;
 uint32_t RandSeed = 0;
@@ -19,6 +18,8 @@ InterruptWatcher InterruptMonitor = nullptr;
 SegmentTable Segments;
 MouseDriverState MouseDriver;
 MousePollState MousePoll;
+PointerState Pointer;
+TurnState Turns;
 Host* MachineHost = nullptr;
 void (*WindowCloseHandler)() = nullptr;
 
@@ -30,11 +31,12 @@ void PowerOnMachine(Host& host) {
   std::memset(FrameBuffer, 0, sizeof FrameBuffer);
   SurfaceTouched = false;
   PictureDirty = true;
-  DrewUnasked = false;
   Substitutes = ImageSubstitutes{};
   InitConsole();  // the text screen as the process finds it: blank, grey on black
   RandSeed = 0;
   InterruptMonitor = nullptr;
   Segments = SegmentTable{};
   MouseDriverPowerOn();
+  Pointer = PointerState{};
+  Turns = TurnState{};
 }

@@ -15,14 +15,15 @@
 #include "machine/host.h"
 #include "machine/interrupts/intr.h"
 #include "machine/mousedriver/mouse_driver.h"
+#include "machine/mousedriver/pointer_input.h"
+#include "machine/turns.h"
 
 // ---- graphics surface ----
 extern SurfaceState Surface;
 // FrameBuffer, SurfaceTouched (set by every drawing operation) and Plot
-// (putpixel's clip test): graphics/putpixel.h. The seam (machine/host.cpp)
-// hands SurfaceTouched on to the two flags below when a host looks.
+// (putpixel's clip test): graphics/putpixel.h. The host's turns (turns.cpp)
+// and the seam (host.cpp) fold SurfaceTouched into the flag below.
 extern bool PictureDirty;  // drawn on since the host last took the visible picture
-extern bool DrewUnasked;   // drawn on since the host last asked MachineDrewSinceLastAsked
 
 // Tests: images handed out in place of the compiled ones, until the next power-on.
 struct ImageSubstitutes {
@@ -46,6 +47,10 @@ struct SegmentTable {  // far pointers' segments, registered on first use
 extern SegmentTable Segments;
 extern MouseDriverState MouseDriver;
 extern MousePollState MousePoll;
+extern PointerState Pointer;
+
+// ---- the host's turns and the drawing's pace ----
+extern TurnState Turns;
 
 // ---- the host behind the seam ----
 extern Host* MachineHost;

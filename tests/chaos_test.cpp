@@ -220,7 +220,7 @@ TEST(DrawChaos, ExitFromTheDrawingClosesAndShowsTheNotice) {
   EXPECT_NE(Console.RowText(5), std::string(80, ' '));
 }
 
-TEST(DrawChaos, FifteenthPointStillHeldCountsAsNew) {
+TEST(DrawChaos, FifteenthPointStillHeldIsNoClickOnNew) {
   HeadlessHost h;
   StartSelection(h);
   int pts[14][2];
@@ -230,12 +230,11 @@ TEST(DrawChaos, FifteenthPointStillHeldCountsAsNew) {
   h.At(end + 1000, 600, 300, 0);
   h.stopAfterMs = end + 1500;
   RunVelmor(h);
-  // The drawing's first poll saw the held button on New, and the new
-  // selection's first poll placed point 1 where its cross-hair starts.
-  EXPECT_EQ(MouseDriver.minX, 2);
-  EXPECT_EQ(PointX[1], 326);
-  EXPECT_EQ(PointY[1], 182);
-  EXPECT_EQ(PointCount, 2);
+  // The press placed point 15 and belongs to the selection: the drawing goes on.
+  EXPECT_TRUE(InStrip());
+  EXPECT_EQ(PointCount, 15);
+  EXPECT_EQ(PointX[15], 608);
+  EXPECT_EQ(PointY[15], 308);
 }
 
 TEST(DrawChaos, TheSamePointsDrawnTwiceGiveDifferentFigures) {

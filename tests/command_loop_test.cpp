@@ -75,14 +75,28 @@ TEST(Ready, ExitClosesTheGraphicsAndLeavesTheNotice) {
   EXPECT_NE(Console.RowText(12), std::string(80, ' '));
 }
 
-TEST(Ready, GoStillHeldWhenTheReadyStateStartsCountsAsNew) {
+TEST(Ready, GoStillHeldWhenTheMainScreenAppearsIsNoClickOnNew) {
+  // A hand's click on Go is still down when the main screen is drawn, with
+  // the cursor just put on New: it belongs to the title screen alone.
+  for (uint64_t holdMs : {1, 30, 150, 400}) {
+    SCOPED_TRACE(holdMs);
+    HeadlessHost h;
+    MouseAt(h, 0, 320, 310, 0);
+    MouseAt(h, GoAtMs, 320, 310, 1);
+    MouseAt(h, GoAtMs + holdMs, 320, 310, 0);
+    h.stopAfterMs = GoAtMs + holdMs + 300;
+    RunVelmor(h);
+    EXPECT_TRUE(InStrip());  // the selection sets its own window 100 ms after New
+  }
+}
+
+TEST(Ready, ANewPressAfterGoIsReleasedStartsTheSelection) {
   HeadlessHost h;
-  MouseClick(h, GoAtMs, 320, 310);  // a person's click, held 150 ms
-  h.stopAfterMs = 300;
+  MouseClick(h, GoAtMs, 320, 310);  // held 150 ms
+  TapNew(h, 200);
+  h.stopAfterMs = 400;
   RunVelmor(h);
   EXPECT_TRUE(InSelection());
-  // Still held at the selection's first poll, 200 ms after Go: point 1 at the cross-hair's start.
-  EXPECT_EQ(PointCount, 1);
 }
 
 TEST(StartUp, OpensOnTheTitleScreenWithTheCursorOnGo) {

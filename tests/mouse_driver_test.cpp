@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/report_pointer.h"
 #include "mouse/cursor_shapes.h"
 #include "mouse/mouse.h"
 #include "machine/machine.h"
@@ -222,7 +223,7 @@ TEST_F(Cursor, HidingRestoresThePictureAndTheFramebufferIsNeverTouched) {
   std::vector<uint8_t> pic = Visible();
   EXPECT_NE(pic, framebuffer);
   // It follows the pointer and changes shape without drawing into the framebuffer.
-  MachinePointerAt(10, 10);
+  ReportPointerAt(10, 10);
   SetMouseShape(ArrowCursor);
   pic = Visible();
   EXPECT_NE(pic, framebuffer);

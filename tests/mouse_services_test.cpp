@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/report_pointer.h"
 #include "mouse/cursor_shapes.h"
 #include "mouse/mouse.h"
 #include "machine/machine.h"
@@ -117,8 +118,8 @@ TEST_F(MouseServices, GetMouseReportsOneBasedPositionAndTheButtons) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " buttons " << c.buttons);
-    MachinePointerAt(c.x, c.y);
-    MachineButtons(c.buttons);
+    ReportPointerAt(c.x, c.y);
+    ReportButtons(c.buttons);
     calls.clear();
     uint16_t x = 0, y = 0;
     EXPECT_EQ(GetMouse(x, y), c.buttons);
@@ -194,7 +195,7 @@ TEST_F(MouseServices, UnderAWindowGetMouseStaysInsideItWhateverThePointerDoes) {
     uint16_t seenLoX = 0xFFFF, seenHiX = 0, seenLoY = 0xFFFF, seenHiY = 0;
     for (int px = -50; px <= 700; px += 10)
       for (int py = -50; py <= 400; py += 10) {
-        MachinePointerAt(px, py);
+        ReportPointerAt(px, py);
         uint16_t x, y;
         GetMouse(x, y);
         ASSERT_GE(x, w.loX);
@@ -281,8 +282,8 @@ TEST_F(MouseServices, AShapeNumberOutsideTheTableResendsTheCurrentBuffer) {
   for (int16_t n : {int16_t{0}, int16_t{12}, int16_t{-1}, int16_t{32767}}) {
     SCOPED_TRACE(n);
     // Leave other values in BX and CX first, as a position poll does.
-    MachinePointerAt(100, 200);
-    MachineButtons(3);
+    ReportPointerAt(100, 200);
+    ReportButtons(3);
     uint16_t x, y;
     GetMouse(x, y);
     calls.clear();
@@ -345,8 +346,8 @@ TEST_F(MouseServices, FieldsAnOperationDoesNotWriteGoToTheDriverUnchanged) {
 
 TEST_F(MouseServices, GetMouseReadsItsResultsFromWhatTheDriverLeft) {
   // The position and buttons come back in CX, DX and BX; the block keeps them for the next call.
-  MachinePointerAt(42, 43);
-  MachineButtons(2);
+  ReportPointerAt(42, 43);
+  ReportButtons(2);
   uint16_t x, y;
   EXPECT_EQ(GetMouse(x, y), 2);
   EXPECT_EQ(MouseRegs.BX, 2);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "machine/turns.h"
 #include "machine/graphics/graph.h"
 #include "machine/machine.h"
 #include "screenkit/screenkit.h"
@@ -77,13 +78,13 @@ TEST(Present, AtMostOnceARefreshWhileTheFigureGrows) {
 }
 
 TEST(Present, EachDrawingIsSeenOnceByTheTakeAndOnceByTheQuestion) {
-  // The seam's two views of a drawing, whatever order a host looks in.
+  // The two views of a drawing, the picture taken and the host's next turn, whatever order they come in.
   HeadlessHost h;
   RunProgram(h, [] {
     StartGraphics();
     std::vector<uint8_t> picture(PicturePixels);
     MachineTakePicture(picture.data());
-    MachineDrewSinceLastAsked();
+    TakeDrawn();
     EXPECT_FALSE(MachinePictureChanged());
 
     putpixel(10, 10, 4);
@@ -91,16 +92,16 @@ TEST(Present, EachDrawingIsSeenOnceByTheTakeAndOnceByTheQuestion) {
     MachineTakePicture(picture.data());  // taken before the question
     EXPECT_EQ(picture[10 * PictureWidth + 10], 4);
     EXPECT_FALSE(MachinePictureChanged());
-    EXPECT_TRUE(MachineDrewSinceLastAsked());
-    EXPECT_FALSE(MachineDrewSinceLastAsked());
+    EXPECT_TRUE(TakeDrawn());
+    EXPECT_FALSE(TakeDrawn());
 
     putpixel(11, 10, 5);
-    EXPECT_TRUE(MachineDrewSinceLastAsked());  // asked before the take
+    EXPECT_TRUE(TakeDrawn());  // asked before the take
     EXPECT_TRUE(MachinePictureChanged());
     MachineTakePicture(picture.data());
     EXPECT_EQ(picture[10 * PictureWidth + 11], 5);
     EXPECT_FALSE(MachinePictureChanged());
-    EXPECT_FALSE(MachineDrewSinceLastAsked());
+    EXPECT_FALSE(TakeDrawn());
   });
 }
 

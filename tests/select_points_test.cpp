@@ -141,16 +141,19 @@ TEST(SelectPoints, HeldLeftButtonPlacesAPointEveryPassAtTheSamePlace) {
   EXPECT_EQ(Pixel(158, 158), PointCount - 1);  // each mark covers the one before
 }
 
-TEST(SelectPoints, ClickOnNewStillHeldPlacesPointOneAtTheStartPosition) {
+TEST(SelectPoints, ClickOnNewStillHeldPlacesNoPoint) {
+  // The press on New belongs to the ready state: held into the selection,
+  // it places nothing; the next click places point 1 where it is made.
   HeadlessHost h;
   PressGo(h);
   h.At(20, 511, 9, 1);  // New, held 300 ms
   h.At(320, 511, 9, 0);
-  h.stopAfterMs = 400;
+  PlacePointAt(h, 600, 200, 150);
+  h.stopAfterMs = 900;
   RunVelmor(h);
-  ASSERT_GE(PointCount, 2);
-  EXPECT_EQ(PointX[1], 326);
-  EXPECT_EQ(PointY[1], 182);
+  ASSERT_EQ(PointCount, 2);
+  EXPECT_EQ(PointX[1], 200);
+  EXPECT_EQ(PointY[1], 150);
 }
 
 TEST(SelectPoints, OtherMasksPlaceNothing) {

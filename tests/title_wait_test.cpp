@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/support/report_pointer.h"
 #include "mouse/cursor_shapes.h"
 #include "support/open_surface.h"
 #include "support/scenario.h"
@@ -165,10 +166,10 @@ TEST_F(TitleWait, SetsShapeWindowAndPositionShowsWaitsThenFreesAndHides) {
   EXPECT_EQ(MousePoll.y, 300);
   EXPECT_TRUE(host.tones.empty());  // no fanfare
   // Once freed, the pointer reaches the screen's edges but the last column and row.
-  MachinePointerAt(0, 0);
+  ReportPointerAt(0, 0);
   EXPECT_EQ(MousePoll.x, 0);
   EXPECT_EQ(MousePoll.y, 0);
-  MachinePointerAt(639, 349);
+  ReportPointerAt(639, 349);
   EXPECT_EQ(MousePoll.x, 638);
   EXPECT_EQ(MousePoll.y, 348);
 }
@@ -197,18 +198,29 @@ TEST_F(TitleWait, TheCursorCannotLeaveTheButtonsBox) {
 }
 
 TEST_F(TitleWait, TheFanfarePlaysWholeBeforeTheCursorAppears) {
-  host.stopAfterMs = 10000;
-  // A press and release during the tune is not seen; the press after it is.
-  host.pointer = {{500000, 319, 309, 1}, {700000, 319, 309, 0}, {4000000, 319, 309, 1}};
-  ASSERT_TRUE(RunTitle(true));
-  ASSERT_EQ(host.tones.size(), 27u);
-  const uint64_t tuneEnd = host.tones.back().atUs;
-  EXPECT_EQ(tuneEnd, 3625000u);  // 9 notes: 225 ms of first tones and 3400 ms held
-  EXPECT_EQ(host.tones.back().period, 0u);
-  const auto show = std::find_if(calls.begin(), calls.end(), [](const DriverCall& c) { return c.in.AX == 1; });
-  ASSERT_NE(show, calls.end());
-  EXPECT_GE(show->atUs, tuneEnd);
-  EXPECT_EQ(host.nowUs, 4000000u);
+  // A click during the tune counts at the first poll after it when it was
+  // made on the button, where the cursor then waits; anywhere else it is
+  // dropped, and only the press after the tune ends the wait.
+  const struct {
+    int x, y;
+    uint64_t endsUs;
+  } cases[] = {{319, 309, 3625001}, {100, 100, 4000000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+    SetUp();
+    host.stopAfterMs = 10000;
+    host.pointer = {{500000, c.x, c.y, 1}, {700000, c.x, c.y, 0}, {4000000, 319, 309, 1}};
+    ASSERT_TRUE(RunTitle(true));
+    ASSERT_EQ(host.tones.size(), 27u);
+    const uint64_t tuneEnd = host.tones.back().atUs;
+    EXPECT_EQ(tuneEnd, 3625000u);  // 9 notes: 225 ms of first tones and 3400 ms held
+    EXPECT_EQ(host.tones.back().period, 0u);
+    const auto show = std::find_if(calls.begin(), calls.end(), [](const DriverCall& k) { return k.in.AX == 1; });
+    ASSERT_NE(show, calls.end());
+    EXPECT_GE(show->atUs, tuneEnd);
+    EXPECT_EQ(host.nowUs, c.endsUs);
+    TearDown();
+  }
 }
 
 // The whole program: the title screen stays until a left press; then the main screen.

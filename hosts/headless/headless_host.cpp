@@ -24,13 +24,7 @@ void HeadlessHost::Advance(uint64_t us) {
       if (windowOpen) MachineWindowClosed();
       continue;
     }
-    // Only a step to a new place moves the pointer; a press or release where
-    // it stands leaves the driver's position (which the program may have set) alone.
-    if (!pointerKnown_ || s.x != pointerX_ || s.y != pointerY_) MachinePointerAt(s.x, s.y);
-    pointerKnown_ = true;
-    pointerX_ = s.x;
-    pointerY_ = s.y;
-    MachineButtons(s.buttons);
+    MachinePointer(PointerEvent{nowUs, s.x, s.y, s.buttons, s.touch});
   }
   nowUs = until;
   if (nowUs > stopAfterMs * 1000) throw RunStopped{};
@@ -49,17 +43,25 @@ void HeadlessHost::PresentIfDue() {
   if (MachinePictureChanged()) PresentNow();
 }
 
-void HeadlessHost::Poll() {
+void HeadlessHost::Turn(Activity activity, uint64_t untilUs) {
+  if (recordTurns) turnsSeen.push_back(activity);
+  if (activity == Activity::Delaying) {
+    Advance(untilUs > nowUs ? untilUs - nowUs : 0);
+    PresentIfDue();
+    if (onDelay) onDelay();
+    return;
+  }
+  // A poll costs its time; a paced drawing's poll waits until its batch is
+  // due, or until the pointer's next step, which ends the wait.
   ++polls;
-  Advance(pollCostUs);
+  uint64_t to = nowUs + pollCostUs;
+  if (activity == Activity::Drawing && untilUs > to) {
+    to = untilUs;
+    if (nextStep_ < pointer.size()) to = std::max(nowUs + pollCostUs, std::min(to, pointer[nextStep_].atUs));
+  }
+  Advance(to - nowUs);
   PresentIfDue();
   if (onPoll) onPoll();
-}
-
-void HeadlessHost::Delay(uint32_t milliseconds) {
-  Advance(uint64_t{milliseconds} * 1000);
-  PresentIfDue();
-  if (onDelay) onDelay();
 }
 
 TimeOfDay HeadlessHost::Clock() {

@@ -20,6 +20,7 @@ struct PointerStep {
   int x, y;
   uint16_t buttons;
   bool closeWindow = false;
+  bool touch = false;  // a finger on a touch screen rather than the mouse
 };
 
 struct ToneEvent {
@@ -46,6 +47,8 @@ class HeadlessHost : public Host {
   std::vector<PointerStep> pointer;   // by time; each applied once, when its time comes
   std::function<void()> onPoll;       // after every poll's input is applied
   std::function<void()> onDelay;      // after every delay
+  std::vector<Activity> turnsSeen;    // with recordTurns: the activity of every turn, in order
+  bool recordTurns = false;
 
   // What the program did.
   uint64_t nowUs = 0;
@@ -61,10 +64,13 @@ class HeadlessHost : public Host {
   void At(uint64_t ms, int x, int y, uint16_t buttons) { pointer.push_back({ms * 1000, x, y, buttons}); }
   // A press of `buttons` at (x, y) from `ms`, held for `holdUs`, then released there.
   // A hold of one poll's cost is seen by a busy loop's next poll and by nothing after.
-  void Press(uint64_t ms, int x, int y, uint16_t buttons, uint64_t holdUs) {
-    pointer.push_back({ms * 1000, x, y, buttons});
-    pointer.push_back({ms * 1000 + holdUs, x, y, 0});
+  void Press(uint64_t ms, int x, int y, uint16_t buttons, uint64_t holdUs) { PressUs(ms * 1000, x, y, buttons, holdUs); }
+  void PressUs(uint64_t atUs, int x, int y, uint16_t buttons, uint64_t holdUs, bool touch = false) {
+    pointer.push_back({atUs, x, y, buttons, false, touch});
+    pointer.push_back({atUs + holdUs, x, y, 0, false, touch});
   }
+  // A finger's tap at (x, y) from `ms`, held for `holdUs`.
+  void Tap(uint64_t ms, int x, int y, uint64_t holdUs) { PressUs(ms * 1000, x, y, 1, holdUs, true); }
   // A person's click: held 150 ms, long enough for point selection's polls.
   void Click(uint64_t ms, int x, int y, uint16_t buttons = 1) { Press(ms, x, y, buttons, 150000); }
   // The user closes the window at `ms` (the window manager's close button).
@@ -77,10 +83,10 @@ class HeadlessHost : public Host {
   int AdapterCode() override { return displayPresent ? adapter : -2; }
   bool OpenWindow() override;
   void CloseWindow() override;
-  void Poll() override;
-  int PollInterval() const override { return 1; }
+  void Turn(Activity activity, uint64_t untilUs) override;
+  uint64_t NowUs() override { return nowUs; }
+  bool TurnAtEveryPoll() const override { return true; }  // the clock is the polls' cost
   void CursorMoved(int, int) override {}
-  void Delay(uint32_t milliseconds) override;
   TimeOfDay Clock() override;
   void Tone(uint16_t hertz, uint32_t period) override;
   int ConsoleColumns() override { return 80; }
@@ -93,8 +99,6 @@ class HeadlessHost : public Host {
 
  private:
   size_t nextStep_ = 0;
-  bool pointerKnown_ = false;
-  int pointerX_ = 0, pointerY_ = 0;
   uint64_t lastPresentUs_ = 0;
   bool presentedOnce_ = false;
   void Advance(uint64_t us);

@@ -4,6 +4,7 @@
 
 #include "machine/console/crt.h"
 #include "machine/machine.h"
+#include "machine/turns.h"
 
 void sound(uint16_t hertz) {
   if (hertz <= 18) return;  // below the timer's range: nothing changes
@@ -14,7 +15,7 @@ void nosound() { CurrentHost().Tone(0, 0); }
 
 void delay(uint16_t milliseconds) {
   if (milliseconds == 0) return;
-  CurrentHost().Delay(milliseconds);
+  MachineDelay(milliseconds);
 }
 
 void randomize() {

@@ -1,31 +1,19 @@
 // The emulated mouse driver behind interrupt 33h. It keeps the cursor state
-// (show count, position, limits, buttons, shape) and takes pointer input from
-// the host, which it asks for once every PollInterval() position polls, so a
-// drawing loop's poll stays a few nanoseconds.
+// (show count, position, limits, buttons, shape); pointer input reaches it
+// through pointer_input.h, in the host's turns (turns.h), so a drawing
+// loop's poll stays a few nanoseconds.
 #include "machine/mousedriver/mouse_driver.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "machine/machine.h"
-
-void MousePollSlowPath(Registers& r) {
-  if (InterruptMonitor != nullptr) {
-    InterruptMonitor(0x33, r);
-    MousePoll.countdown = 1;  // the watcher sees every poll
-    if (--MousePoll.hostIn > 0) return;
-  }
-  Host& host = CurrentHost();
-  MousePoll.hostIn = static_cast<unsigned>(std::max(host.PollInterval(), 1));  // as the host asks before this turn
-  if (InterruptMonitor == nullptr) MousePoll.countdown = MousePoll.hostIn;
-  host.Poll();
-}
+#include "machine/mousedriver/pointer_input.h"
+#include "machine/turns.h"
 
 void WatchInterrupts(InterruptWatcher watcher) {
-  // The host's turn stays where it was due; a watcher sees the next poll on.
-  if (InterruptMonitor == nullptr) MousePoll.hostIn = MousePoll.countdown;
   InterruptMonitor = watcher;
-  MousePoll.countdown = watcher != nullptr ? 1 : MousePoll.hostIn;
+  PollSoon();  // a watcher sees the next poll on
 }
 
 namespace {
@@ -35,6 +23,7 @@ int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 void ClampPosition() {
   MousePoll.x = static_cast<int16_t>(Clamp(MousePoll.x, MouseDriver.minX, MouseDriver.maxX));
   MousePoll.y = static_cast<int16_t>(Clamp(MousePoll.y, MouseDriver.minY, MouseDriver.maxY));
+  MouseDriver.changed = true;
 }
 
 // Limits arrive as signed words; a minimum above the maximum is taken the
@@ -64,6 +53,8 @@ void MouseDriverCall(Registers& r) {
       m = MouseDriverState{};
       MousePoll.x = ScreenWidth / 2;  // the buttons stay as they are held
       MousePoll.y = ScreenHeight / 2;
+      Pointer.placeX = MousePoll.x;
+      Pointer.placeY = MousePoll.y;
       std::fill(m.shape, m.shape + 16, uint16_t{0xFFFF});  // transparent until a shape is set
       r.AX = 0xFFFF;
       r.BX = 3;  // buttons
@@ -81,18 +72,18 @@ void MouseDriverCall(Registers& r) {
       MousePoll.x = static_cast<int16_t>(r.CX);
       MousePoll.y = static_cast<int16_t>(r.DX);
       ClampPosition();
-      m.changed = true;
+      PointerScreenChanged(true);
       CurrentHost().CursorMoved(MousePoll.x, MousePoll.y);
       break;
     case 7:  // horizontal limits
       SetLimits(r.CX, r.DX, ScreenWidth, m.minX, m.maxX);
       ClampPosition();
-      m.changed = true;
+      PointerScreenChanged(false);
       break;
     case 8:  // vertical limits
       SetLimits(r.CX, r.DX, ScreenHeight, m.minY, m.maxY);
       ClampPosition();
-      m.changed = true;
+      PointerScreenChanged(false);
       break;
     case 9: {  // graphics cursor shape: 64 bytes at ES:DX, words low byte first
       m.hotX = static_cast<int16_t>(r.BX);
@@ -106,17 +97,6 @@ void MouseDriverCall(Registers& r) {
       break;
   }
 }
-
-void MouseInputMotion(int x, int y) {
-  const int cx = Clamp(x, MouseDriver.minX, MouseDriver.maxX);
-  const int cy = Clamp(y, MouseDriver.minY, MouseDriver.maxY);
-  if (cx == MousePoll.x && cy == MousePoll.y) return;
-  MousePoll.x = static_cast<int16_t>(cx);
-  MousePoll.y = static_cast<int16_t>(cy);
-  MouseDriver.changed = true;
-}
-
-void MouseInputButtons(uint16_t mask) { MousePoll.buttons = mask; }
 
 bool MouseCursorShown() { return MouseDriver.showCount == 0; }
 

@@ -20,10 +20,6 @@ struct MouseDriverState {
 void MouseDriverCall(Registers& regs);  // interrupt 33h
 void MouseDriverPowerOn();              // the state before any reset
 
-// Pointer input: the host pointer at picture pixel (x, y), clamped to the limits.
-void MouseInputMotion(int x, int y);
-void MouseInputButtons(uint16_t mask);
-
 bool MouseCursorShown();
 // The visible picture: the framebuffer with the cursor drawn over it, 640 × 350.
 void ComposeVisiblePicture(uint8_t* out);

@@ -1,9 +1,10 @@
 // The mouse driver's answer to function 3 (position and buttons), kept apart
 // from the rest of the driver so the software interrupt can serve it inline:
 // the drawing loop polls once per dot. Only the driver writes it. A poll that
-// counts its countdown down to 0 takes the slow path, out of line: there the
-// host gets its turn (once every Host::PollInterval() polls) and a watcher of
-// the interrupt, if one is set, sees the block (then every poll comes there).
+// counts its countdown down to 0 takes the slow path, out of line
+// (machine/turns.h): there the host gets its turn, a press waiting for a poll
+// is settled, and a watcher of the interrupt, if one is set, sees the block
+// (then every poll comes there).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,6 @@
 
 struct MousePollState {
   unsigned countdown = 1;  // polls left until the slow path, at least 1 between polls
-  unsigned hostIn = 1;     // while a watcher looks: polls left until the host's turn
   // The answer, in the order the block holds it (BX, CX, DX), so a native
   // poll copies it in one move. The driver keeps the position on the screen.
   uint16_t buttons = 0;  // 1 left, 2 right, 4 middle
@@ -27,7 +27,7 @@ static_assert(offsetof(MousePollState, x) == offsetof(MousePollState, buttons) +
               "the answer is laid out as BX, CX and DX");
 extern MousePollState MousePoll;  // part of the machine's state (machine/machine.h)
 
-void MousePollSlowPath(Registers& r);  // the watcher sees the block; the host takes input, keeps time, presents
+void MousePollSlowPath(Registers& r);  // machine/turns.cpp
 inline void MousePositionPoll(Registers& r) {
   if (--MousePoll.countdown == 0) [[unlikely]] MousePollSlowPath(r);
 #if defined(__wasm__)

@@ -1,0 +1,134 @@
+// The host's turns: from the mouse poll's slow path and through delays, the
+// activity the host is told, and the drawing's pace.
+#include "machine/turns.h"
+
+#include <algorithm>
+
+#include "machine/machine.h"
+#include "machine/mousedriver/pointer_input.h"
+
+namespace {
+
+constexpr uint32_t PaceSteps[] = {0, 1'000'000, 100'000, 10'000, 1'000};  // full first, then slower
+constexpr int PaceStepCount = sizeof PaceSteps / sizeof PaceSteps[0];
+
+// The polls the current batch has served so far.
+unsigned ServedInBatch() { return Turns.batch - MousePoll.countdown; }
+
+void StartBatch(unsigned polls) {
+  Turns.batch = polls;
+  MousePoll.countdown = polls;
+}
+
+// At a set pace, the drawn polls are due at paceFromUs + dots / pace: the
+// host waits until then, or until input comes.
+uint64_t PacedUntil(Host& host, uint64_t drawn) {
+  TurnState& t = Turns;
+  const uint64_t now = host.NowUs();
+  if (!t.pacing) {
+    t.pacing = true;
+    t.paceFromUs = now;
+    t.paceDots = 0;
+  }
+  t.paceDots += drawn;
+  uint64_t due = t.paceFromUs + t.paceDots * 1'000'000 / t.pace;
+  if (due + PaceCatchUpUs < now) {
+    t.paceFromUs = now;
+    t.paceDots = 0;
+    due = now;
+  }
+  return due;
+}
+
+void TakeTurn() {
+  TurnState& t = Turns;
+  Host& host = CurrentHost();
+  const uint64_t polled = t.polls - t.polledAtTurn;
+  t.polledAtTurn = t.polls;
+  const bool drew = TakeDrawn();
+  const bool delayed = t.delayed;
+  t.delayed = false;
+  if (drew) {
+    const bool paced = t.pace != 0;
+    if (!paced) t.pacing = false;
+    if (host.TurnAtEveryPoll()) t.interval = 1;
+    else if (paced) t.interval = std::clamp<unsigned>(t.pace / PacedTurnsPerSecond, 1, MaxPollsPerTurn);
+    else t.interval = std::min(t.interval * 2, MaxPollsPerTurn);
+    host.Turn(Activity::Drawing, paced ? PacedUntil(host, polled) : 0);
+  } else {
+    t.pacing = false;
+    t.interval = 1;
+    if (delayed) {
+      // The delay has just taken the input: this poll is the program's own
+      // pace (point selection's), not an idle loop's.
+      host.Turn(Activity::Polling, 0);
+    } else {
+      const uint64_t inputs = t.inputs;
+      host.Turn(Activity::Polling, host.NowUs() + t.idleWaitUs);
+      t.idleWaitUs = t.inputs != inputs ? FirstIdleWaitUs : std::min(t.idleWaitUs * 2, MaxIdleWaitUs);
+    }
+  }
+  t.toTurn = t.interval;
+}
+
+}  // namespace
+
+void FoldDrawn() {
+  if (!SurfaceTouched) return;
+  SurfaceTouched = false;
+  PictureDirty = true;
+  Turns.drew = true;
+}
+
+bool TakeDrawn() {
+  FoldDrawn();
+  const bool drew = Turns.drew;
+  Turns.drew = false;
+  return drew;
+}
+
+void PollSoon() {
+  const unsigned served = ServedInBatch();
+  Turns.polls += served;
+  Turns.toTurn = Turns.toTurn > served ? Turns.toTurn - served : 1;
+  StartBatch(1);
+}
+
+uint64_t PollsServed() { return Turns.polls + ServedInBatch(); }
+
+void MousePollSlowPath(Registers& r) {
+  if (InterruptMonitor != nullptr) InterruptMonitor(0x33, r);
+  TurnState& t = Turns;
+  const unsigned served = t.batch;  // the countdown ran out
+  t.polls += served;
+  StartBatch(0);  // nothing served yet: a PollSoon during the turn counts from here
+  PointerPollStarts();
+  if (served >= t.toTurn) TakeTurn();
+  else t.toTurn -= served;
+  PointerPollAnswered();
+  // A watcher sees every poll; a press waiting to be seen comes back at the next.
+  StartBatch(InterruptMonitor != nullptr || Pointer.pending != 0 ? 1 : t.toTurn);
+}
+
+void MachineDelay(uint32_t milliseconds) {
+  Host& host = CurrentHost();
+  FoldDrawn();
+  Turns.delayed = true;
+  PollSoon();  // the poll after the delay starts a new count
+  const uint64_t deadline = host.NowUs() + uint64_t{milliseconds} * 1000;
+  do host.Turn(Activity::Delaying, deadline);
+  while (host.NowUs() < deadline);
+}
+
+uint32_t MachinePace() { return Turns.pace; }
+
+uint32_t MachinePaceStep(int direction) {
+  int i = 0;
+  while (i < PaceStepCount && PaceSteps[i] != Turns.pace) ++i;
+  if (i == PaceStepCount) i = 0;
+  i = std::clamp(i - direction, 0, PaceStepCount - 1);  // slower is further down the list
+  Turns.pace = PaceSteps[i];
+  Turns.pacing = false;
+  PollSoon();  // the next poll's turn takes the new pace
+  return Turns.pace;
+}

@@ -1,0 +1,55 @@
+// When the host gets its turn, and what the program is doing then. The
+// program polls the mouse as fast as the machine allows; the driver answers
+// most polls inline (mousedriver/mouse_poll.h) and comes here once its
+// countdown runs out. Here the machine decides:
+// - an idle polling loop (a poll after a poll, nothing drawn between) gives
+//   the host a turn at every poll, in which the host may wait for input: a
+//   millisecond at first, then ever longer up to MaxIdleWaitUs, since input
+//   ends the wait at once;
+// - a drawing loop gives the host a turn after ever more polls, up to
+//   MaxPollsPerTurn, and never waits at full pace; at a set pace it waits
+//   until the batch drawn is due;
+// - a delay gives the host turns until its deadline.
+#pragma once
+#include <cstdint>
+
+#include "machine/host.h"
+#include "machine/interrupts/registers.h"
+
+constexpr unsigned MaxPollsPerTurn = 16384;  // a drawing's host turn about every 45 µs on a desktop
+constexpr uint64_t FirstIdleWaitUs = 1000, MaxIdleWaitUs = 16000;
+constexpr unsigned PacedTurnsPerSecond = 240;  // at a set pace, batches a second
+// A paced drawing this far behind its pace (the host was held up) starts
+// its count anew rather than catch up in a burst (µs).
+constexpr uint64_t PaceCatchUpUs = 250000;
+
+struct TurnState {
+  unsigned batch = 1;          // what the poll countdown last started from
+  uint64_t polls = 0;          // polls served before the current batch
+  unsigned toTurn = 1;         // polls left until the host's turn, from the batch's start
+  unsigned interval = 1;       // polls between the host's turns
+  bool drew = false;           // drawn on since the host's last turn (folded from SurfaceTouched)
+  bool delayed = false;        // a delay ran since the host's last turn
+  uint64_t idleWaitUs = FirstIdleWaitUs;
+  uint64_t inputs = 0;         // pointer events reported so far
+  uint32_t pace = 0;           // dots a second; 0: full
+  bool pacing = false;         // a paced drawing is being counted
+  uint64_t paceFromUs = 0;     // its count started then (host clock)
+  uint64_t paceDots = 0;       // polls drawn since
+  uint64_t polledAtTurn = 0;   // polls served at the host's last turn
+};
+
+// The position poll's countdown ran out (mousedriver/mouse_poll.h).
+void MousePollSlowPath(Registers& r);
+// The next position poll comes here, not inline: input changed, or a delay or
+// a watcher needs it.
+void PollSoon();
+// Every position poll served so far.
+uint64_t PollsServed();
+// delay(ms): host turns until the deadline.
+void MachineDelay(uint32_t milliseconds);
+// Hands the drawing operations' SurfaceTouched on: the picture changed, and
+// the host's next turn is a drawing's.
+void FoldDrawn();
+// Whether the program drew since the host's last turn; clears it.
+bool TakeDrawn();
