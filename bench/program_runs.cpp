@@ -20,6 +20,7 @@
 #include "machine/graphics/graph.h"
 #include "hosts/headless/headless_host.h"
 #include "machine/host.h"
+#include "machine/turns.h"
 #include "machine/mousedriver/mouse_driver.h"
 #include "hosts/sdl/sdl_host.h"
 #include "machine/graphics/surface.h"
@@ -130,18 +131,19 @@ class Probe final : public Host {
   bool DisplayPresent() override { return inner->DisplayPresent(); }
   bool OpenWindow() override { return inner->OpenWindow(); }
   void CloseWindow() override { inner->CloseWindow(); }
-  void Poll() override {
-    mousePolls += since_;
-    since_ = inner->PollInterval();  // what the driver has just counted down from
-    inner->Poll();
-    if (onPoll) onPoll();
+  void Turn(Activity activity, uint64_t untilUs) override {
+    mousePolls += PollsServed() - polledAtTurn_;
+    polledAtTurn_ = PollsServed();
+    inner->Turn(activity, untilUs);
+    if (activity != Activity::Delaying) {
+      if (onPoll) onPoll();
+    } else if (inner->NowUs() >= untilUs && onDelay) {
+      onDelay();  // the delay is over
+    }
   }
-  int PollInterval() const override { return inner->PollInterval(); }
+  uint64_t NowUs() override { return inner->NowUs(); }
+  bool TurnAtEveryPoll() const override { return inner->TurnAtEveryPoll(); }
   void CursorMoved(int x, int y) override { inner->CursorMoved(x, y); }
-  void Delay(uint32_t ms) override {
-    inner->Delay(ms);
-    if (onDelay) onDelay();
-  }
   TimeOfDay Clock() override { return inner->Clock(); }
   void Tone(uint16_t hertz, uint32_t period) override { inner->Tone(hertz, period); }
   int ConsoleColumns() override { return inner->ConsoleColumns(); }
@@ -156,7 +158,7 @@ class Probe final : public Host {
   }
 
  private:
-  uint64_t since_ = 0;
+  uint64_t polledAtTurn_ = 0;
 };
 
 Probe probe;

@@ -72,9 +72,9 @@ const uint32_t* SharpScaler::Line(const uint8_t* picture, int row) {
   return line;
 }
 
-void SharpScaler::Scale(const uint8_t* picture, uint8_t* out, int pitch) {
-  lineRow_[0] = lineRow_[1] = -1;  // a new picture
-  for (int y = 0; y < height_; ++y) {
+void SharpScaler::ScaleRows(const uint8_t* picture, uint8_t* out, int pitch, int fromRow, int toRow) {
+  if (fromRow == 0) lineRow_[0] = lineRow_[1] = -1;  // a new picture
+  for (int y = std::max(fromRow, 0); y < std::min(toRow, height_); ++y) {
     const Tap& r = rows_[static_cast<size_t>(y)];
     auto* o = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(y) * pitch);
     const uint8_t* ia = picture + r.a * PictureWidth;

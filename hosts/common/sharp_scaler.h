@@ -18,7 +18,12 @@ class SharpScaler {
   void Configure(int width, int height, Prescale k, const uint32_t colours[16]);
   // A 640 × 350 picture of colour numbers into `out`: height rows of width
   // pixels, `pitch` bytes apart.
-  void Scale(const uint8_t* picture, uint8_t* out, int pitch);
+  void Scale(const uint8_t* picture, uint8_t* out, int pitch) { ScaleRows(picture, out, pitch, 0, height_); }
+  // The same for output rows fromRow to toRow - 1 alone, so a caller can
+  // do other work between bands; bands of one picture come in order, the
+  // first from row 0.
+  void ScaleRows(const uint8_t* picture, uint8_t* out, int pitch, int fromRow, int toRow);
+  int Height() const { return height_; }
 
  private:
   struct Tap {

@@ -175,7 +175,7 @@ void DisplayThread::Run() {
   answered_.notify_all();
   if (!up) return;
   for (;;) {
-    int64_t busyFrom = MonotonicNs();
+    busyFromNs_ = MonotonicNs();
     unsigned asked;
     {
       std::lock_guard lock(m_);
@@ -203,7 +203,7 @@ void DisplayThread::Run() {
     if (asked & (AskOpen | AskClose)) {
       std::lock_guard lock(m_);
       Answer();
-      busyFrom = MonotonicNs();  // opening is not a pause in reading a running window's events
+      busyFromNs_ = MonotonicNs();  // opening is not a pause in reading a running window's events
     }
     uint64_t warpTicket;
     int wx, wy;
@@ -213,14 +213,14 @@ void DisplayThread::Run() {
     }
     if (frameReady_.load(std::memory_order_acquire)) {
       const int64_t from = MonotonicNs();
-      window_.Upload(frame_);
+      window_.Upload(frame_, [this] { ReadPointerEvents(); });
       frameReady_.store(false, std::memory_order_release);  // the program may compose the next one
       window_.Render();
       Presented(from, MonotonicNs());
     } else if (window_.IsOpen() && window_.NeedsRepaint()) {
       window_.Render();
     }
-    Raise(counters_.widestPumpGapNs, MonotonicNs() - busyFrom);
+    Raise(counters_.widestPumpGapNs, MonotonicNs() - busyFromNs_);
     if (!window_.IsOpen()) {
       // No window, no events to read: sleep until the program asks for something.
       std::unique_lock lock(m_);
@@ -234,4 +234,21 @@ void DisplayThread::Run() {
     }
     counters_.pumps.fetch_add(1, std::memory_order_relaxed);
   }
+}
+
+// In the middle of a frame: the window system's news read, and the
+// pointer's events at the head of the queue handled at once. The first other
+// event stops it (a resize must not come while the texture is being written,
+// and a press after a resize is mapped by the new layout), and the loop takes
+// the rest.
+void DisplayThread::ReadPointerEvents() {
+  const int64_t now = MonotonicNs();
+  Raise(counters_.widestPumpGapNs, now - busyFromNs_);
+  busyFromNs_ = now;
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && e.type >= SDL_MOUSEMOTION &&
+         e.type <= SDL_MOUSEBUTTONUP && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+    window_.Handle(e);
+  counters_.pumps.fetch_add(1, std::memory_order_relaxed);
 }

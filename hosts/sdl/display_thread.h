@@ -52,9 +52,11 @@ class DisplayThread final {
   void Wake();  // ends the display thread's wait for events
   void Answer();
   void Presented(int64_t fromNs, int64_t toNs);
+  void ReadPointerEvents();  // display thread, between bands of a frame
 
   PointerMailbox mailbox_;
   PictureWindow window_;  // display thread only
+  int64_t busyFromNs_ = 0;  // display thread only: when it last read the window system's events
   std::thread thread_;
 
   std::mutex m_;

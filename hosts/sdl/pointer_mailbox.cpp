@@ -2,16 +2,18 @@
 #include "hosts/sdl/pointer_mailbox.h"
 
 #include <chrono>
+#include <utility>
 
-PointerMailbox::Input PointerMailbox::Take() {
+#include "hosts/common/monotonic.h"
+
+void PointerMailbox::Take(Input& in) {
+  in.events.clear();
   std::lock_guard lock(m_);
-  Input in = in_;
-  in.buttons = static_cast<uint16_t>(in_.held | in_.buttons);
-  in_.moved = false;
-  in_.buttons = 0;  // the presses since this take
-  in_.closeAsked = in_.pictureLost = false;
+  std::swap(in.events, in_.events);
+  in.closeAsked = std::exchange(in_.closeAsked, false);
+  in.pictureLost = std::exchange(in_.pictureLost, false);
+  lastWasMove_ = false;
   seen_ = news_.load(std::memory_order_relaxed);
-  return in;
 }
 
 void PointerMailbox::WaitForNews(int64_t untilNs) {
@@ -25,7 +27,6 @@ void PointerMailbox::AskWarp(int x, int y) {
   ++warpAsked_;
   warpX_ = x;
   warpY_ = y;
-  in_.moved = false;  // motion read so far shows where the pointer was before
 }
 
 template <class Change>
@@ -38,24 +39,29 @@ void PointerMailbox::Post(Change change) {
   cv_.notify_all();
 }
 
-void PointerMailbox::PointerAt(int x, int y) {
+// With m_ held. Moves one after another are one event: only the last place counts.
+void PointerMailbox::Add(bool move, bool touch) {
+  const PointerEvent e{static_cast<uint64_t>(MonotonicNs() / 1000), x_, y_, held_, touch};
+  if (move && lastWasMove_ && !in_.events.empty()) in_.events.back() = e;
+  else if (in_.events.size() < MaxEvents) in_.events.push_back(e);
+  else in_.events.back() = e;  // the program has not looked for a long while: the state now will do
+  lastWasMove_ = move;
+}
+
+void PointerMailbox::PointerAt(int x, int y, bool touch) {
   Post([&] {
     if (warpMade_ != warpAsked_) return false;  // the program has moved the cursor since this motion
-    in_.moved = true;
-    in_.x = x;
-    in_.y = y;
+    x_ = x;
+    y_ = y;
+    Add(true, touch);
     return true;
   });
 }
 
-void PointerMailbox::ButtonChanged(uint16_t bit, bool down) {
+void PointerMailbox::ButtonChanged(uint16_t bit, bool down, bool touch) {
   Post([&] {
-    if (down) {
-      in_.held |= bit;
-      in_.buttons |= bit;  // pressed since the last take
-    } else {
-      in_.held &= static_cast<uint16_t>(~bit);
-    }
+    held_ = static_cast<uint16_t>(down ? held_ | bit : held_ & ~bit);
+    Add(false, touch);
     return true;
   });
 }

@@ -1,9 +1,9 @@
-// The real backend's host on the program's thread: takes pointer input from
-// the display thread (a single atomic load per host poll when nothing is
-// new), hands it a snapshot of the visible picture when the picture changed
-// and a refresh has passed, lets an idle polling loop sleep until input
-// comes, delays that keep the cursor live, the time of day, the speaker,
-// the terminal, and the end of the process.
+// The real backend's host on the program's thread: in each turn the machine
+// gives it, it takes pointer input from the display thread (a single atomic
+// load when nothing is new), hands the display thread a snapshot of the
+// visible picture when the picture changed and a refresh has passed, and
+// waits as long as the machine allows, until input comes; also the time of
+// day, the speaker, the terminal, and the end of the process.
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -22,21 +22,16 @@
 
 namespace {
 
-constexpr int MaxPollInterval = 16384;  // mouse polls between host polls while drawing (about 45 µs here)
-// An idle polling loop sleeps until input comes; with none, it looks again
-// after 1 ms, then after ever longer waits up to this (ms), since input wakes
-// it at once anyway.
-constexpr int MaxIdleWaitMs = 16;
+constexpr int64_t RetryPresentNs = 500'000;  // the display thread still busy with the last frame: look again then
 
 class SdlHost final : public Host {
  public:
   bool DisplayPresent() override { return display_.Start(); }
   bool OpenWindow() override;
   void CloseWindow() override { display_.CloseWindow(); }
-  void Poll() override;
-  int PollInterval() const override { return interval_; }
+  void Turn(Activity activity, uint64_t untilUs) override;
+  uint64_t NowUs() override { return static_cast<uint64_t>(MonotonicNs() / 1000); }
   void CursorMoved(int x, int y) override { display_.MovePointer(x, y); }
-  void Delay(uint32_t milliseconds) override;
   TimeOfDay Clock() override;
   void Tone(uint16_t, uint32_t period) override { SpeakerTone(period); }
   int ConsoleColumns() override { return TerminalColumns(); }
@@ -60,11 +55,8 @@ class SdlHost final : public Host {
   void PresentIfDue(int64_t now);
 
   DisplayThread display_;
-  int interval_ = 1;
-  int idleWaitMs_ = 1;
-  bool delayed_ = false;  // a delay ran since the last poll
+  PointerMailbox::Input input_;
   bool mustPresent_ = true;  // a new window, or its picture lost: present even if unchanged
-  bool releaseDue_ = false;  // a press reported after its release: the next poll releases it
   int64_t lastFrameNs_ = 0;
 };
 
@@ -76,12 +68,10 @@ bool SdlHost::OpenWindow() {
 }
 
 void SdlHost::TakeInput() {
-  const PointerMailbox::Input in = display_.Mailbox().Take();
-  if (in.moved) MachinePointerAt(in.x, in.y);
-  MachineButtons(in.buttons);
-  releaseDue_ = in.buttons != in.held;
-  if (in.pictureLost) mustPresent_ = true;
-  if (in.closeAsked) MachineWindowClosed();
+  display_.Mailbox().Take(input_);
+  for (const PointerEvent& e : input_.events) MachinePointer(e);
+  if (input_.pictureLost) mustPresent_ = true;
+  if (input_.closeAsked) MachineWindowClosed();
 }
 
 void SdlHost::PresentIfDue(int64_t now) {
@@ -92,62 +82,29 @@ void SdlHost::PresentIfDue(int64_t now) {
   display_.PostFrame();
 }
 
-void SdlHost::Poll() {
-  const bool touched = MachineDrewSinceLastAsked();
-  // A poll after a poll with nothing drawn and no delay between: an idle
-  // polling loop. It may sleep until input comes, and its next mouse poll
-  // comes straight to the host; a drawing loop comes less often and never sleeps.
-  const bool idle = !touched && !delayed_;
-  delayed_ = false;
-  interval_ = idle ? 1 : std::min(interval_ * 2, MaxPollInterval);
-  if (releaseDue_ || display_.Mailbox().HasNews()) TakeInput();
-  if (!display_.WindowOpen()) {
-    if (idle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return;
-  }
+void SdlHost::Turn(Activity, uint64_t untilUs) {
+  PointerMailbox& mail = display_.Mailbox();
+  if (mail.HasNews()) TakeInput();
+  const int64_t untilNs = static_cast<int64_t>(untilUs) * 1000;
   int64_t now = MonotonicNs();
-  PresentIfDue(now);
-  if (!idle) {
-    idleWaitMs_ = 1;
+  if (!display_.WindowOpen()) {
+    if (untilNs > now)
+      std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(untilNs)));
     return;
   }
-  int64_t until = now + int64_t{idleWaitMs_} * 1'000'000;
-  if (PictureChanged()) {
-    // A snapshot waits its turn; past its turn, the display thread is still
-    // busy with the last one: look again shortly.
-    until = std::max(std::min(until, lastFrameNs_ + display_.RefreshNs()), now + 500'000);
+  PresentIfDue(now);
+  // Wait until the machine's time, presenting at each refresh meanwhile;
+  // input ends the wait.
+  while (now < untilNs && !mail.HasNews()) {
+    int64_t wake = untilNs;
+    if (PictureChanged()) wake = std::min(wake, std::max(lastFrameNs_ + display_.RefreshNs(), now + RetryPresentNs));
+    mail.WaitForNews(wake);
+    now = MonotonicNs();
+    PresentIfDue(now);
   }
-  display_.Mailbox().WaitForNews(until);
-  if (display_.Mailbox().HasNews()) {
+  if (mail.HasNews()) {
     TakeInput();
-    idleWaitMs_ = 1;
-  } else {
-    idleWaitMs_ = std::min(idleWaitMs_ * 2, MaxIdleWaitMs);
-  }
-  PresentIfDue(MonotonicNs());
-}
-
-void SdlHost::Delay(uint32_t milliseconds) {
-  const int64_t deadline = MonotonicNs() + int64_t{milliseconds} * 1'000'000;
-  MachineDrewSinceLastAsked();
-  delayed_ = true;
-  interval_ = 1;
-  for (;;) {
-    // The cursor follows the pointer during the delay, at most once a refresh.
-    if (releaseDue_ || display_.Mailbox().HasNews()) TakeInput();
-    int64_t now = MonotonicNs();
-    if (display_.WindowOpen()) {
-      PresentIfDue(now);
-      now = MonotonicNs();
-    }
-    if (now >= deadline) break;
-    int64_t until = deadline;
-    if (display_.WindowOpen() && PictureChanged()) until = std::min(until, lastFrameNs_ + display_.RefreshNs());
-    if (display_.WindowOpen()) {
-      display_.Mailbox().WaitForNews(std::max(until, now + 100'000));
-    } else {
-      std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(until)));
-    }
+    PresentIfDue(MonotonicNs());
   }
 }
 

@@ -157,14 +157,26 @@ bool PictureWindow::RelayoutScaledHere() {
   return true;
 }
 
-void PictureWindow::Upload(const uint8_t* picture) {
+void PictureWindow::Upload(const uint8_t* picture, const std::function<void()>& between) {
   if (window_ == nullptr) return;
+  constexpr int BandRows = 16;  // output rows between two looks at the clock
+  int64_t lastLookNs = MonotonicNs();
+  const auto maybeBetween = [&] {
+    if (!between) return;
+    const int64_t now = MonotonicNs();
+    if (now - lastLookNs < InputReadNs) return;
+    between();
+    lastLookNs = MonotonicNs();
+  };
   void* pixels = nullptr;
   int pitch = 0;
   if (scaleHere_) {
     if (picture != last_) std::memcpy(last_, picture, sizeof last_);
     if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
-      scaler_.Scale(picture, static_cast<uint8_t*>(pixels), pitch);
+      for (int y = 0; y < scaler_.Height(); y += BandRows) {
+        scaler_.ScaleRows(picture, static_cast<uint8_t*>(pixels), pitch, y, y + BandRows);
+        maybeBetween();
+      }
       SDL_UnlockTexture(picture_);
     }
     return;
@@ -174,6 +186,7 @@ void PictureWindow::Upload(const uint8_t* picture) {
       auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch);
       const uint8_t* in = picture + y * PictureWidth;
       for (int x = 0; x < PictureWidth; ++x) out[x] = colours_[in[x] & 15];
+      if (y % BandRows == BandRows - 1) maybeBetween();
     }
     SDL_UnlockTexture(picture_);
   }
@@ -231,18 +244,21 @@ void PictureWindow::Handle(const SDL_Event& e) {
       if (e.key.windowID == windowId_ && IsFullScreenKey(e.key)) ToggleFullScreen();
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.windowID == windowId_) Motion(e.motion.x, e.motion.y);
+      if (e.motion.windowID == windowId_) Motion(e.motion.x, e.motion.y, e.motion.which == SDL_TOUCH_MOUSEID);
       break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      if (e.button.windowID == windowId_) Motion(e.button.x, e.button.y);
+    case SDL_MOUSEBUTTONUP: {
+      const bool touch = e.button.which == SDL_TOUCH_MOUSEID;  // a finger, passed on as the left button
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (e.button.windowID == windowId_) Motion(e.button.x, e.button.y, touch);
       switch (e.button.button) {
-        case SDL_BUTTON_LEFT: sink_.ButtonChanged(1, e.type == SDL_MOUSEBUTTONDOWN); break;
-        case SDL_BUTTON_RIGHT: sink_.ButtonChanged(2, e.type == SDL_MOUSEBUTTONDOWN); break;
-        case SDL_BUTTON_MIDDLE: sink_.ButtonChanged(4, e.type == SDL_MOUSEBUTTONDOWN); break;
+        case SDL_BUTTON_LEFT: sink_.ButtonChanged(1, down, touch); break;
+        case SDL_BUTTON_RIGHT: sink_.ButtonChanged(2, down, touch); break;
+        case SDL_BUTTON_MIDDLE: sink_.ButtonChanged(4, down, touch); break;
         default: break;
       }
       break;
+    }
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       if (window_ == nullptr) break;
@@ -289,7 +305,7 @@ bool PictureWindow::CoversDisplay() const {
   return x == bounds.x && y == bounds.y && w == bounds.w && h == bounds.h;
 }
 
-void PictureWindow::Motion(int wx, int wy) {
+void PictureWindow::Motion(int wx, int wy, bool touch) {
   if (window_ == nullptr) return;
   if (warp_.pending) {
     // Motion queued before the warp still shows the old place; the warp's own
@@ -304,7 +320,7 @@ void PictureWindow::Motion(int wx, int wy) {
   int px = 0, py = 0;
   // An event names a window pixel: its centre is what the pointer points at.
   OutputToPicture(rect_, (wx + 0.5) * outPerWinX_, (wy + 0.5) * outPerWinY_, px, py);
-  sink_.PointerAt(px, py);
+  sink_.PointerAt(px, py, touch);
   HideHostPointer(px >= 0 && px < PictureWidth && py >= 0 && py < PictureHeight);
 }
 
@@ -348,4 +364,3 @@ void PictureWindow::MoveHostPointer(int x, int y) {
   warp_.y = wy;
   warp_.untilNs = MonotonicNs() + WarpSettleNs;
 }
-

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "machine/picture.h"
 #include "hosts/common/picture_fit.h"
@@ -18,8 +19,10 @@
 // Where the window's input goes.
 class PointerSink {
  public:
-  virtual void PointerAt(int x, int y) = 0;  // picture pixels; outside 0..639 × 0..349 over the bars
-  virtual void ButtonChanged(uint16_t bit, bool down) = 0;  // 1 left, 2 right, 4 middle
+  // Picture pixels, outside 0..639 × 0..349 over the bars; touch: a finger
+  // on a touch screen, as the window system passes it on as a mouse.
+  virtual void PointerAt(int x, int y, bool touch) = 0;
+  virtual void ButtonChanged(uint16_t bit, bool down, bool touch) = 0;  // 1 left, 2 right, 4 middle
   virtual void CloseAsked() = 0;
   virtual void PictureLost() = 0;  // the texture is gone: a fresh picture is needed
 
@@ -38,7 +41,10 @@ class PictureWindow {
   const char* RendererName() const { return rendererName_; }  // "" while closed
 
   // A new visible picture, 640 × 350 colour numbers, into the texture.
-  void Upload(const uint8_t* picture);
+  // `between`, when given, is called between bands of the work at most
+  // every InputReadNs, so a slow frame does not hold the pointer's input up.
+  static constexpr int64_t InputReadNs = 1'000'000;
+  void Upload(const uint8_t* picture, const std::function<void()>& between = {});
   // Draws the texture to the window and shows it.
   void Render();
   // Something outside the picture asks for it to be drawn again (exposed, resized).
@@ -53,7 +59,7 @@ class PictureWindow {
   bool Relayout();
   bool RelayoutScaledHere();
   void ChooseFormat();
-  void Motion(int wx, int wy);
+  void Motion(int wx, int wy, bool touch);
   void ToggleFullScreen();
   bool CoversDisplay() const;  // at the display's origin and of its size (window units)
   void HideHostPointer(bool hide);

@@ -15,8 +15,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (Failure, Pane, Window, WindowManager, Xvfb, check, send_full_screen_request,  # noqa: E402
                      run_test_from_command_line, stop_all, wait_for)
-from velmor_e2e import (EXIT, GO, HOLD, LEFT, SELECTION_START, CLICK, enter_drawing, place_point,  # noqa: E402
-                        title_problems, wait_picture)
+from velmor_e2e import (EXIT, GO, LEFT, PARK, CLICK, enter_drawing, go_to_point_selection, place_point,  # noqa: E402
+                        selection_problems, title_problems, wait_picture)
 
 SCREEN = (1920, 1200)
 WINDOWED = (1280, 960)                 # the start size on this screen: 640·2 × 480·2
@@ -69,6 +69,17 @@ def check_full_screen(w, what):
         raise Failure("%s: the bars are not black at %s" % (what, lit))
 
 
+def settle(w, framed, marks):
+    """After a change of full screen the window system puts the host pointer
+    back where it was in the window, a moment after the window has its new
+    size: the pointer goes to PARK until the picture is laid out anew with
+    the cursor there, so the next press is made where the test means it."""
+    def settled():
+        w.move(*PARK)
+        return selection_problems(w.picture(), framed, marks, PARK) == ""
+    wait_for("the selection laid out anew with the cursor at PARK", settled, 5)
+
+
 def test_toggles(binary):
     x = Xvfb(*SCREEN)
     wm = pane = None
@@ -90,24 +101,26 @@ def test_toggles(binary):
         check_full_screen(w, "after F11")
         w.move(*GO)  # the cursor follows the host pointer, which stayed where it was on the screen
         wait_picture(w, "the title screen in full screen", title_problems)
-        # Go in full screen: point selection moves the host pointer onto its
-        # start pixel through the full-screen mapping.
-        w.press(*GO, button=LEFT, hold=HOLD)
-        w.wait_pointer(SELECTION_START, "point selection in full screen")
+        # Go and New in full screen: the ready state and point selection move
+        # the host pointer onto their start pixels through the full-screen mapping.
+        go_to_point_selection(w, "point selection in full screen")
         marks = place_point(w, POINTS[0], 1, {})
 
         # Alt+Enter: back to the window, the mapping with it.
         w.keys("alt+Return")
         w.wait_geometry(WINDOWED, "after Alt+Enter")
+        settle(w, 2, marks)
         marks = place_point(w, POINTS[1], 2, marks)
 
         # The window manager's own request: full screen again, and one F11
         # leaves it.
         send_full_screen_request(x.display, int(w.id), True)
         check_full_screen(w, "after the window manager's request")
+        settle(w, 3, marks)
         marks = place_point(w, POINTS[2], 3, marks)
         w.keys("F11")
         w.wait_geometry(WINDOWED, "after F11 in the window manager's full screen")
+        settle(w, 4, marks)
         marks = place_point(w, POINTS[3], 4, marks)
 
         # Alt+Enter into full screen during the drawing; Exit still answers there.

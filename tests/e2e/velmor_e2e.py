@@ -5,9 +5,10 @@ test in its own process, each with its own Xvfb, so they run in parallel).
 Coordinates are picture pixels (0-based, 640 x 350) unless said otherwise.
 The program polls its input: the title screen and the drawing without
 pause (a press is seen at once), point selection every 100 ms and 200 ms
-after a placed point, so presses there are held 150 ms. A press on Go is
-still held when the main screen's first poll comes, which takes it for New:
-a held press on Go leads straight into point selection."""
+after a placed point. The driver keeps every press until a poll has seen
+it, so a click counts once whatever its length, and a press belongs to the
+screen it was made on: a click on Go shows the main screen, which waits
+for New."""
 
 import os
 import signal
@@ -138,14 +139,15 @@ def wait_title(w):
     return wait_picture(w, "the title screen", title_problems)
 
 
-def go_to_point_selection(w):
-    """A person's press on Go (150 ms): the title's polls see it, and as it is
-    still held when the ready state starts, it counts as New there. Point
-    selection puts the cross-hair at SELECTION_START, and the host pointer
-    follows; its polls start 100 ms later."""
-    w.wait_pointer(GO, "the cursor on Go")
+def go_to_point_selection(w, what="point selection"):
+    """A person's click on Go (150 ms) shows the main screen, whose ready
+    state puts the arrow on New (STRIP_START, the host pointer following);
+    a click there starts point selection, which puts the cross-hair at
+    SELECTION_START; its polls start 100 ms later."""
     w.press(*GO, button=LEFT, hold=HOLD)
-    w.wait_pointer(SELECTION_START, "point selection")
+    w.wait_pointer(STRIP_START, "the ready state's arrow on New")
+    w.press(*NEW, button=LEFT, hold=CLICK)
+    w.wait_pointer(SELECTION_START, what)
 
 
 def main_screen_problems(p, skip=()):
@@ -570,8 +572,7 @@ def test_started_twice(binary):
             wait_picture(win, "both title screens", title_problems)
 
         a.focus()
-        a.press(*GO, button=LEFT, hold=HOLD)
-        a.wait_pointer(SELECTION_START, "the first program's point selection")
+        go_to_point_selection(a, "the first program's point selection")
         place_point(a, (300, 50), 1, {})
         enter_drawing(a)
         check(exit_by_button(a, first) == 0, "the first program's status %s" % first.status())
@@ -583,8 +584,7 @@ def test_started_twice(binary):
         b.focus()
         b.move(*GO)
         wait_picture(b, "the second title screen", title_problems)
-        b.press(*GO, button=LEFT, hold=HOLD)
-        b.wait_pointer(SELECTION_START, "the second program's point selection")
+        go_to_point_selection(b, "the second program's point selection")
         enter_drawing(b)
         check(exit_by_button(b, second) == 0, "the second program's status %s" % second.status())
         second.check_notice()
