@@ -20,7 +20,6 @@
 #include "machine/graphics/graph.h"
 #include "hosts/headless/headless_host.h"
 #include "machine/host.h"
-#include "machine/turns.h"
 #include "machine/mousedriver/mouse_driver.h"
 #include "hosts/sdl/sdl_host.h"
 #include "machine/graphics/surface.h"
@@ -132,8 +131,8 @@ class Probe final : public Host {
   bool OpenWindow() override { return inner->OpenWindow(); }
   void CloseWindow() override { inner->CloseWindow(); }
   void Turn(Activity activity, uint64_t untilUs) override {
-    mousePolls += PollsServed() - polledAtTurn_;
-    polledAtTurn_ = PollsServed();
+    mousePolls += MachinePollsServed() - polledAtTurn_;
+    polledAtTurn_ = MachinePollsServed();
     inner->Turn(activity, untilUs);
     if (activity != Activity::Delaying) {
       if (onPoll) onPoll();

@@ -14,6 +14,8 @@ void MachineTakePicture(uint8_t* out) {
   MouseDriver.changed = false;
 }
 
+uint64_t MachinePollsServed() { return PollsServed(); }
+
 void SetWindowCloseHandler(void (*handler)()) { WindowCloseHandler = handler; }
 
 void MachineWindowClosed() {

@@ -85,6 +85,10 @@ struct PointerEvent {
 };
 void MachinePointer(const PointerEvent& e);
 
+// The mouse position polls the program has made since power-on (a host
+// whose clock is the polls' cost reads it in each turn).
+uint64_t MachinePollsServed();
+
 // The drawing's pace: dots a second for polls that follow drawing, 0 for
 // full speed (as fast as the host runs). The user steps it: full, 1 000 000,
 // 100 000, 10 000, 1 000.

@@ -48,7 +48,14 @@ void TakeTurn() {
   const bool drew = TakeDrawn();
   const bool delayed = t.delayed;
   t.delayed = false;
-  if (drew) {
+  if (delayed) {
+    // The delay has just taken the input and presented: this poll keeps the
+    // program's own pace (point selection's), and is neither an idle loop's
+    // nor a drawing's.
+    t.pacing = false;
+    t.interval = 1;
+    host.Turn(Activity::Polling, 0);
+  } else if (drew) {
     const bool paced = t.pace != 0;
     if (!paced) t.pacing = false;
     if (host.TurnAtEveryPoll()) t.interval = 1;
@@ -58,15 +65,9 @@ void TakeTurn() {
   } else {
     t.pacing = false;
     t.interval = 1;
-    if (delayed) {
-      // The delay has just taken the input: this poll is the program's own
-      // pace (point selection's), not an idle loop's.
-      host.Turn(Activity::Polling, 0);
-    } else {
-      const uint64_t inputs = t.inputs;
-      host.Turn(Activity::Polling, host.NowUs() + t.idleWaitUs);
-      t.idleWaitUs = t.inputs != inputs ? FirstIdleWaitUs : std::min(t.idleWaitUs * 2, MaxIdleWaitUs);
-    }
+    const uint64_t inputs = t.inputs;
+    host.Turn(Activity::Polling, host.NowUs() + t.idleWaitUs);
+    t.idleWaitUs = t.inputs != inputs ? FirstIdleWaitUs : std::min(t.idleWaitUs * 2, MaxIdleWaitUs);
   }
   t.toTurn = t.interval;
 }
@@ -114,7 +115,8 @@ void MachineDelay(uint32_t milliseconds) {
   Host& host = CurrentHost();
   FoldDrawn();
   Turns.delayed = true;
-  PollSoon();  // the poll after the delay starts a new count
+  PollSoon();
+  Turns.toTurn = 1;  // the poll after the delay is the host's turn, however far a drawing had counted
   const uint64_t deadline = host.NowUs() + uint64_t{milliseconds} * 1000;
   do host.Turn(Activity::Delaying, deadline);
   while (host.NowUs() < deadline);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+
 bool HeadlessHost::OpenWindow() {
   if (!windowOpens) return false;
   windowOpen = true;
@@ -44,8 +45,11 @@ void HeadlessHost::PresentIfDue() {
 }
 
 void HeadlessHost::Turn(Activity activity, uint64_t untilUs) {
-  if (recordTurns) turnsSeen.push_back(activity);
+  if (recordTurns) turnsSeen.push_back({activity, nowUs});
+  const uint64_t polled = MachinePollsServed() - polledAtTurn_;
+  polledAtTurn_ = MachinePollsServed();
   if (activity == Activity::Delaying) {
+    if (polled > 0) Advance(polled * pollCostUs);  // polls before the delay, when turns come in batches
     Advance(untilUs > nowUs ? untilUs - nowUs : 0);
     PresentIfDue();
     if (onDelay) onDelay();
@@ -53,11 +57,11 @@ void HeadlessHost::Turn(Activity activity, uint64_t untilUs) {
   }
   // A poll costs its time; a paced drawing's poll waits until its batch is
   // due, or until the pointer's next step, which ends the wait.
-  ++polls;
-  uint64_t to = nowUs + pollCostUs;
+  polls += polled;
+  uint64_t to = nowUs + polled * pollCostUs;
   if (activity == Activity::Drawing && untilUs > to) {
     to = untilUs;
-    if (nextStep_ < pointer.size()) to = std::max(nowUs + pollCostUs, std::min(to, pointer[nextStep_].atUs));
+    if (nextStep_ < pointer.size()) to = std::max(nowUs + polled * pollCostUs, std::min(to, pointer[nextStep_].atUs));
   }
   Advance(to - nowUs);
   PresentIfDue();

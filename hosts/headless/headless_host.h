@@ -47,8 +47,15 @@ class HeadlessHost : public Host {
   std::vector<PointerStep> pointer;   // by time; each applied once, when its time comes
   std::function<void()> onPoll;       // after every poll's input is applied
   std::function<void()> onDelay;      // after every delay
-  std::vector<Activity> turnsSeen;    // with recordTurns: the activity of every turn, in order
+  struct TurnSeen {
+    Activity activity;
+    uint64_t atUs;
+  };
+  std::vector<TurnSeen> turnsSeen;    // with recordTurns: every turn, in order
   bool recordTurns = false;
+  // Off: the machine gives turns as it gives a real host, after ever more
+  // polls while drawing; each turn then costs the polls since the last.
+  bool turnAtEveryPoll = true;
 
   // What the program did.
   uint64_t nowUs = 0;
@@ -85,7 +92,7 @@ class HeadlessHost : public Host {
   void CloseWindow() override;
   void Turn(Activity activity, uint64_t untilUs) override;
   uint64_t NowUs() override { return nowUs; }
-  bool TurnAtEveryPoll() const override { return true; }  // the clock is the polls' cost
+  bool TurnAtEveryPoll() const override { return turnAtEveryPoll; }  // the clock is the polls' cost
   void CursorMoved(int, int) override {}
   TimeOfDay Clock() override;
   void Tone(uint16_t hertz, uint32_t period) override;
@@ -99,6 +106,7 @@ class HeadlessHost : public Host {
 
  private:
   size_t nextStep_ = 0;
+  uint64_t polledAtTurn_ = 0;
   uint64_t lastPresentUs_ = 0;
   bool presentedOnce_ = false;
   void Advance(uint64_t us);

@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -35,7 +37,11 @@ std::atomic<uint32_t> queueHead{0}, queueTail{0};
 std::atomic<uint32_t> asked{0};
 // Set by the opening thread once the device plays; the program's thread queues changes from then on.
 std::atomic<SDL_AudioDeviceID> device{0};
-std::thread opening;
+// The opening runs on a thread of its own, detached: the process may end on
+// any path (a lost display ends it at once) without waiting for it.
+std::mutex openingLock;
+std::condition_variable openingDone;
+bool opened = false;   // the opening is over, device or none
 bool started = false;  // the display thread only
 
 std::optional<SquareWave> wave;          // written before the device plays, then the device's thread only
@@ -85,7 +91,12 @@ void Open() {
 void OpenSpeaker() {
   if (started) return;
   started = true;
-  opening = std::thread(Open);
+  std::thread([] {
+    Open();
+    std::lock_guard lock(openingLock);
+    opened = true;
+    openingDone.notify_all();
+  }).detach();
 }
 
 void SpeakerTone(uint32_t period) {
@@ -98,7 +109,10 @@ void SpeakerTone(uint32_t period) {
 }
 
 void CloseSpeaker() {
-  if (opening.joinable()) opening.join();
+  if (started) {
+    std::unique_lock lock(openingLock);
+    openingDone.wait(lock, [] { return opened; });
+  }
   const SDL_AudioDeviceID id = device.exchange(0);
   if (id != 0) SDL_CloseAudioDevice(id);
 }

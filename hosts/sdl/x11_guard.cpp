@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "hosts/common/terminal.h"
@@ -23,7 +24,16 @@ using SetRequestHandler = RequestHandler (*)(RequestHandler);
 using LossHandler = int (*)(void*);
 using SetLossHandler = LossHandler (*)(LossHandler);
 
+// Both the display thread and the program's (waking the display thread's
+// wait) may find the connection gone, at once: the first ends the process,
+// the other waits for that.
+std::atomic<bool> ending{false};
+
 int DisplayLost(void*) {
+  if (ending.exchange(true)) for (;;) pause();
+  static constexpr char line[] =
+      "velmor: the connection to the display was lost (the X server went away); start velmor again once it is back\n";
+  (void)!::write(STDERR_FILENO, line, sizeof line - 1);
   RestoreTerminal();
   _exit(1);
 }
@@ -36,6 +46,7 @@ int RequestFailed(void*, XErrorReport* e) {
   char line[96];
   const int n = std::snprintf(line, sizeof line, "velmor: the window system refused request %u.%u (error %u)\n",
                               e->request, e->minor, e->code);
+  if (ending.exchange(true)) for (;;) pause();
   if (n > 0) (void)!::write(STDERR_FILENO, line, static_cast<size_t>(std::min<int>(n, sizeof line - 1)));
   RestoreTerminal();
   _exit(1);

@@ -58,8 +58,16 @@ void Answer(bool final) {
     if ((p.pending & ~leftOut & (1u << b)) != 0 && p.press[b].order == p.press[first].order)
       p.answering |= static_cast<uint16_t>(1u << b);
   MousePoll.buttons = static_cast<uint16_t>((p.held & ~p.ignored & ~p.pending & ~leftOut) | p.answering);
-  if (first >= 0) MoveCursor(p.press[first].x, p.press[first].y);
-  else MoveCursor(p.placeX, p.placeY);
+  if (first >= 0) {
+    // A press counts where it was made: where the cursor was shown then; if
+    // the program has changed the screen since, or it is a finger's, where
+    // the pointer was.
+    const PendingPress& press = p.press[first];
+    if (press.stale || press.touch) MoveCursor(press.x, press.y);
+    else MoveCursor(press.cursorX, press.cursorY);
+  } else {
+    MoveCursor(p.placeX, p.placeY);
+  }
   if (p.pending != 0) PollSoon();  // the next poll reports it, and the one after lets it go
 }
 
@@ -95,11 +103,10 @@ void PointerReported(const PointerEvent& e) {
     const auto bit = static_cast<uint16_t>(1u << b);
     if ((pressed & bit) == 0 || (p.pending & bit) != 0) continue;
     PendingPress& press = p.press[b];
-    // Made before the program's change, the press is where the pointer was,
-    // unclamped; after it, where the cursor is shown. A finger's press is
-    // where it landed.
-    press.x = stale || e.touch ? e.x : p.placeX;
-    press.y = stale || e.touch ? e.y : p.placeY;
+    press.x = e.x;
+    press.y = e.y;
+    press.cursorX = p.placeX;
+    press.cursorY = p.placeY;
     press.touch = e.touch;
     press.stale = stale;
     press.order = p.presses;
