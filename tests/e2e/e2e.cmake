@@ -11,7 +11,8 @@ if(Python3_Interpreter_FOUND AND VELMOR_XVFB AND VELMOR_XDOTOOL AND VELMOR_TMUX 
   foreach(name whole_session no_display window_opens_and_exit_leaves start_size_per_desktop main_screen_pixels
                window_close_leaves_as_exit window_close_in_selection window_close_in_drawing
                no_audio_device stdout_not_a_terminal interrupt_mid_drawing terminate_mid_drawing
-               display_lost display_lost_on_title display_lost_in_drawing beep_lasts_100_ms started_twice)
+               display_lost display_lost_on_title display_lost_in_drawing beep_lasts_100_ms started_twice
+               press_lengths)
     add_test(NAME e2e.${name}
              COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/velmor_e2e.py ${name} $<TARGET_FILE:velmor>)
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60)

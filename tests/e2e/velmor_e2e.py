@@ -18,7 +18,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (AUDIO_RATE, NO_MOUSE, Failure, Pane, Window, Xvfb, check, check_notice_rows,  # noqa: E402
+from harness import (AUDIO_RATE, NO_MOUSE, TIME_SCALE, Failure, Pane, Window, Xvfb, check, check_notice_rows,  # noqa: E402
                      find_tones, read_reference, read_samples, run_test_from_command_line, stop_all, wait_for)
 
 GO = (319, 309)             # where the title screen puts its cursor, on the Go button
@@ -181,10 +181,10 @@ def selection_problems(p, framed, marks, cursor):
     return ""
 
 
-def place_point(w, hot, k, marks):
-    """A left press with the cross-hair's hot spot at hot places point k;
-    the cross-hair then waits at PARK. Returns the marks so far."""
-    w.press(*hot, button=LEFT, hold=HOLD)
+def place_point(w, hot, k, marks, hold=HOLD):
+    """A left press held `hold` seconds with the cross-hair's hot spot at hot
+    places point k; the cross-hair then waits at PARK. Returns the marks so far."""
+    w.press(*hot, button=LEFT, hold=hold)
     new = mark(hot, k)
     # The mark shows through the cross-hair's hole; once it is there the
     # press has been taken at this place, and the pointer may move on.
@@ -552,6 +552,40 @@ def test_beep_lasts_100_ms(binary):
         check_tones(read_samples(raw), 1, "the beep")
     finally:
         os.unlink(raw)
+
+
+def test_press_lengths(binary):
+    """Presses of real lengths through the window system, a tool's 0 ms
+    clicks among them: each counts once, where it was made, on the screen
+    it was made on."""
+    with Session(binary) as s:
+        w, pane = s.w, s.pane
+        wait_title(w)
+        # Go with a 0 ms click: the main screen, which waits for New.
+        w.press(*GO, button=LEFT, hold=0)
+        w.wait_pointer(STRIP_START, "the ready state's arrow on New")
+        time.sleep(0.4 * TIME_SCALE)
+        check(w.pointer_pixel() == STRIP_START, "Go counted as New too: the pointer went to %s" % (w.pointer_pixel(),))
+        check(framed_swatch(w.picture()) is None, "a selection began after Go")
+        w.press(*NEW, button=LEFT, hold=0)
+        w.wait_pointer(SELECTION_START, "point selection after a 0 ms click on New")
+        marks = {}
+        for k, (hot, hold) in enumerate(zip(((60, 80), (400, 300), (200, 200), (600, 100)), (0, 0.03, 0.08, 0.2)), 1):
+            marks = place_point(w, hot, k, marks, hold)
+        w.press(*PARK, button=RIGHT, hold=0)  # a 0 ms right click ends the selection
+        w.wait_pointer(STRIP_START, "the drawing's strip after a 0 ms right click")
+        # New held 250 ms: a fresh selection, and no stray point at its start.
+        w.press(*NEW, button=LEFT, hold=0.25)
+        w.wait_pointer(SELECTION_START, "the selection after New held 250 ms")
+        time.sleep(0.5 * TIME_SCALE)
+        wait_picture(w, "the new selection without a point", lambda p: selection_problems(p, 1, {}, SELECTION_START))
+        place_point(w, (300, 50), 1, {})
+        # Exit 200 ms after the right click, in the drawing's first half-second.
+        w.press(*PARK, button=RIGHT, hold=0.08)
+        time.sleep(0.2)
+        w.press(*EXIT, button=LEFT, hold=CLICK)
+        check(pane.wait_exit(5) == 0, "status %s after Exit in the drawing's pause" % pane.status())
+        pane.check_notice()
 
 
 def test_started_twice(binary):
