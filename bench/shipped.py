@@ -102,7 +102,7 @@ class Drawing:
                 subprocess.run(["taskset", "-pc", cpus, str(self.x.proc.pid)], capture_output=True)
             self.proc = launch(binary, self.x, cpus)
             self.w = Window(self.x)
-            e2e.go_to_point_selection(self.w)
+            self.to_point_selection()
             marks = {}
             for k, hot in enumerate(TRIANGLE, 1):
                 marks = e2e.place_point(self.w, hot, k, marks)
@@ -113,6 +113,17 @@ class Drawing:
         except BaseException:
             self.stop()
             raise
+
+    def to_point_selection(self):
+        """Go, then New; a reference binary from before presses belonged to
+        their screen takes the held Go for New as well."""
+        w = self.w
+        w.press(*e2e.GO, button=e2e.LEFT, hold=e2e.HOLD)
+        wait_for("the ready state or point selection",
+                 lambda: w.pointer_pixel() in (e2e.STRIP_START, e2e.SELECTION_START), 10)
+        if w.pointer_pixel() == e2e.STRIP_START:
+            w.press(*e2e.NEW, button=e2e.LEFT, hold=e2e.CLICK)
+        w.wait_pointer(e2e.SELECTION_START, "point selection")
 
     def screen_point(self, px, py):
         wx, wy = self.w.window_point(px, py)

@@ -54,17 +54,29 @@ void TakeTurn() {
     // nor a drawing's.
     t.pacing = false;
     t.interval = 1;
+    t.lastTurnUs = host.NowUs();
     host.Turn(Activity::Polling, 0);
   } else if (drew) {
     const bool paced = t.pace != 0;
     if (!paced) t.pacing = false;
-    if (host.TurnAtEveryPoll()) t.interval = 1;
-    else if (paced) t.interval = std::clamp<unsigned>(t.pace / PacedTurnsPerSecond, 1, MaxPollsPerTurn);
-    else t.interval = std::min(t.interval * 2, MaxPollsPerTurn);
+    if (host.TurnAtEveryPoll()) {
+      t.interval = 1;
+    } else if (paced) {
+      t.interval = std::clamp<unsigned>(t.pace / PacedTurnsPerSecond, 1, MaxPollsPerTurn);
+    } else {
+      // Ever more polls a turn, as long as a turn's polls take less than
+      // MaxTurnSpanUs on the host's clock; on a slow machine or build, fewer.
+      const uint64_t now = host.NowUs();
+      const uint64_t span = now - t.lastTurnUs;
+      t.lastTurnUs = now;
+      if (span > MaxTurnSpanUs) t.interval = std::max(t.interval / 2, 1u);
+      else if (span < MaxTurnSpanUs / 2) t.interval = std::min(t.interval * 2, MaxPollsPerTurn);
+    }
     host.Turn(Activity::Drawing, paced ? PacedUntil(host, polled) : 0);
   } else {
     t.pacing = false;
     t.interval = 1;
+    t.lastTurnUs = host.NowUs();
     const uint64_t inputs = t.inputs;
     host.Turn(Activity::Polling, host.NowUs() + t.idleWaitUs);
     t.idleWaitUs = t.inputs != inputs ? FirstIdleWaitUs : std::min(t.idleWaitUs * 2, MaxIdleWaitUs);

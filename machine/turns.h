@@ -7,8 +7,8 @@
 //   millisecond at first, then ever longer up to MaxIdleWaitUs, since input
 //   ends the wait at once;
 // - a drawing loop gives the host a turn after ever more polls, up to
-//   MaxPollsPerTurn, and never waits at full pace; at a set pace it waits
-//   until the batch drawn is due;
+//   MaxPollsPerTurn or MaxTurnSpanUs of the host's clock, and never waits at
+//   full pace; at a set pace it waits until the batch drawn is due;
 // - a delay gives the host turns until its deadline.
 #pragma once
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "machine/interrupts/registers.h"
 
 constexpr unsigned MaxPollsPerTurn = 16384;  // a drawing's host turn about every 45 µs on a desktop
+constexpr uint64_t MaxTurnSpanUs = 200;      // and at most about this far apart on a slower one (µs)
 constexpr uint64_t FirstIdleWaitUs = 1000, MaxIdleWaitUs = 16000;
 constexpr unsigned PacedTurnsPerSecond = 240;  // at a set pace, batches a second
 // A paced drawing this far behind its pace (the host was held up) starts
@@ -37,6 +38,7 @@ struct TurnState {
   uint64_t paceFromUs = 0;     // its count started then (host clock)
   uint64_t paceDots = 0;       // polls drawn since
   uint64_t polledAtTurn = 0;   // polls served at the host's last turn
+  uint64_t lastTurnUs = 0;     // host clock: the host's last turn
 };
 
 // The position poll's countdown ran out (mousedriver/mouse_poll.h).
