@@ -11,19 +11,20 @@
 #include <thread>
 
 #include "tests/support/report_pointer.h"
-#include "app/app_state.h"
-#include "app/velmor.h"
+#include "program/app/app_state.h"
+#include "program/app/velmor.h"
 #include "bench/bench.h"
-#include "mouse/mouse.h"
+#include "program/mouse/mouse.h"
 #include "machine/console/console.h"
 #include "machine/console/crt.h"
 #include "machine/graphics/graph.h"
 #include "hosts/headless/headless_host.h"
 #include "machine/host.h"
 #include "machine/mousedriver/mouse_driver.h"
+#include "hosts/sdl/bench_hooks.h"
 #include "hosts/sdl/sdl_host.h"
 #include "machine/graphics/surface.h"
-#include "screenkit/screenkit.h"
+#include "program/screenkit/screenkit.h"
 
 namespace {
 

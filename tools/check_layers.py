@@ -4,37 +4,38 @@
   check_layers.py --self-test   the rules themselves, on a small tree of good and bad includes
 
 The layers, by folder:
-  the program   app/ screenkit/ tunes/ mouse/   sees only the machine's operations:
+  the program   program/ (app/ screenkit/ tunes/ mouse/)  sees only the machine's operations:
                 graph.h, crt.h, intr.h (and registers.h)
   the machine   machine/                         includes only itself, never a host or the program
   the hosts     hosts/NAME/                      see the machine only through the seam (machine/host.h,
                                                  machine/picture.h), share hosts/common/, and may
-                                                 include the program's entry (app/velmor.h)
-  tests, bench  tests/ hosts/*/tests/ bench/     anything of the project
+                                                 include the program's entry (program/app/velmor.h)
+  tests, bench  tests/ bench/ tools/             anything of the project
 A library header belongs to the one place that uses it: SDL to hosts/sdl/, emscripten to hosts/web/,
-libpng to tests/support/ and the build tools (tools/), GoogleTest to the tests.
+libpng to the desktop host (its saved pictures), tests/support/ and the build tools (tools/),
+GoogleTest to the tests.
 """
 import os
 import re
 import sys
 import tempfile
 
-PROGRAM = ("app/", "screenkit/", "tunes/", "mouse/")
+PROGRAM = ("program/",)
+ENTRY = "program/app/velmor.h"
 PROGRAM_SEES = {"machine/graphics/graph.h", "machine/console/crt.h", "machine/interrupts/intr.h",
                 "machine/interrupts/registers.h"}
 SEAM = {"machine/host.h", "machine/picture.h"}
 LIBRARIES = [  # (include prefix, where it may be included)
     (("SDL.h", "SDL2/", "SDL_"), ("hosts/sdl/",)),
     (("emscripten",), ("hosts/web/",)),
-    (("png.h",), ("tests/support/", "tools/")),
-    (("gtest/", "gmock/"), ("tests/", "hosts/common/tests/", "hosts/headless/tests/", "hosts/sdl/tests/",
-                            "hosts/web/tests/")),
+    (("png.h",), ("hosts/sdl/", "tests/support/", "tools/")),
+    (("gtest/", "gmock/"), ("tests/",)),
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
 def layer(path):
-    if path.startswith(("tests/", "bench/", "tools/")) or re.match(r"hosts/[^/]+/tests/", path):
+    if path.startswith(("tests/", "bench/", "tools/")):
         return "free"
     if path.startswith(PROGRAM):
         return "program"
@@ -63,7 +64,7 @@ def verdict(path, kind, target):
     if where == "machine":
         return None if target.startswith("machine/") else "the machine includes only itself"
     own = "hosts/" + where.split(":", 1)[1] + "/"
-    if target in SEAM or target.startswith((own, "hosts/common/")) or target == "app/velmor.h":
+    if target in SEAM or target.startswith((own, "hosts/common/")) or target == ENTRY:
         return None
     return "a host sees the machine only through machine/host.h"
 
@@ -90,32 +91,36 @@ def check(root):
 
 def self_test():
     cases = [  # (file, include line, allowed)
-        ("app/chaos.cpp", '#include "machine/graphics/graph.h"', True),
-        ("app/chaos.cpp", '#include "mouse/mouse.h"', True),
-        ("app/chaos.cpp", '#include "machine/graphics/surface.h"', False),
-        ("mouse/mouse.h", '#include "machine/mousedriver/mouse_driver.h"', False),
-        ("screenkit/x.cpp", '#include "machine/host.h"', False),
-        ("tunes/t.cpp", '#include "hosts/headless/headless_host.h"', False),
+        ("program/app/chaos.cpp", '#include "machine/graphics/graph.h"', True),
+        ("program/app/chaos.cpp", '#include "program/mouse/mouse.h"', True),
+        ("program/app/chaos.cpp", '#include "machine/graphics/surface.h"', False),
+        ("program/mouse/mouse.h", '#include "machine/mousedriver/mouse_driver.h"', False),
+        ("program/screenkit/x.cpp", '#include "machine/host.h"', False),
+        ("program/tunes/t.cpp", '#include "hosts/headless/headless_host.h"', False),
         ("machine/graphics/graph.cpp", '#include "machine/machine.h"', True),
-        ("machine/graphics/graph.cpp", '#include "app/velmor.h"', False),
+        ("machine/graphics/graph.cpp", '#include "program/app/velmor.h"', False),
         ("machine/host.cpp", '#include "hosts/sdl/sdl_host.h"', False),
         ("hosts/sdl/sdl_host.cpp", '#include "machine/host.h"', True),
-        ("hosts/sdl/sdl_host.cpp", '#include "hosts/common/terminal.h"', True),
-        ("hosts/sdl/main.cpp", '#include "app/velmor.h"', True),
+        ("hosts/sdl/sdl_host.cpp", '#include "hosts/common/picture_fit.h"', True),
+        ("hosts/sdl/main.cpp", '#include "program/app/velmor.h"', True),
+        ("hosts/sdl/main.cpp", '#include "program/app/app_state.h"', False),
         ("hosts/sdl/sdl_host.cpp", '#include "machine/mousedriver/mouse_driver.h"', False),
         ("hosts/headless/h.cpp", '#include "hosts/sdl/sdl_host.h"', False),
+        ("hosts/web/w.cpp", '#include "hosts/sdl/terminal.h"', False),
         ("hosts/sdl/w.cpp", "#include <SDL.h>", True),
         ("hosts/common/c.cpp", "#include <SDL.h>", False),
         ("bench/b.cpp", "#include <SDL.h>", False),
         ("machine/m.cpp", "#include <emscripten/html5.h>", False),
         ("hosts/web/w.cpp", "#include <emscripten/html5.h>", True),
         ("tests/support/png.cpp", "#include <png.h>", True),
+        ("hosts/sdl/save_picture.cpp", "#include <png.h>", True),
         ("hosts/headless/h.cpp", "#include <png.h>", False),
         ("tools/make_icon.cpp", "#include <png.h>", True),
         ("tools/make_icon.cpp", "#include <SDL.h>", False),
-        ("tests/x_test.cpp", '#include "machine/graphics/surface.h"', True),
-        ("hosts/common/tests/t.cpp", "#include <gtest/gtest.h>", True),
+        ("tests/machine/x_test.cpp", '#include "machine/graphics/surface.h"', True),
+        ("tests/hosts/t.cpp", "#include <gtest/gtest.h>", True),
         ("machine/m.cpp", "#include <gtest/gtest.h>", False),
+        ("hosts/sdl/t.cpp", "#include <gtest/gtest.h>", False),
     ]
     failures = 0
     with tempfile.TemporaryDirectory() as root:

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/velmor.h"
+#include "program/app/app_state.h"
+#include "program/app/velmor.h"
 #include "hosts/headless/headless_host.h"
 #include "machine/console/crt.h"
 #include "machine/picture.h"
-#include "mouse/mouse.h"
-#include "screenkit/screenkit.h"
+#include "program/mouse/mouse.h"
+#include "program/screenkit/screenkit.h"
 
 namespace {
 

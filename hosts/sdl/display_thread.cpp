@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "hosts/common/monotonic.h"
-#include "hosts/common/quiet_stderr.h"
+#include "hosts/sdl/monotonic.h"
+#include "hosts/sdl/quiet_stderr.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/window_identity.h"
 #include "hosts/sdl/x11_guard.h"

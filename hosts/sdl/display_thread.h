@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "hosts/sdl/pointer_mailbox.h"
+#include "hosts/sdl/bench_hooks.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_window.h"
 #include "machine/picture.h"

@@ -1,6 +1,6 @@
 // The program's entry on a desktop: the machine powered on with the real host
 // behind it, then the program.
-#include "app/velmor.h"
+#include "program/app/velmor.h"
 #include "hosts/sdl/sdl_host.h"
 
 int main() {

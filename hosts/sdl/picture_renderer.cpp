@@ -7,7 +7,7 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
-#include "hosts/common/renderer_choice.h"
+#include "hosts/sdl/renderer_choice.h"
 
 namespace {
 

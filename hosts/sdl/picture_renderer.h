@@ -1,6 +1,6 @@
 // The renderer that draws the picture's window: OpenGL where a GPU renders
 // it, SDL's software renderer where OpenGL would run on a software
-// rasteriser (hosts/common/renderer_choice.h says how that is decided).
+// rasteriser (hosts/sdl/renderer_choice.h says how that is decided).
 #pragma once
 #include <SDL.h>
 

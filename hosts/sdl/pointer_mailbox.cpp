@@ -4,7 +4,7 @@
 #include <chrono>
 #include <utility>
 
-#include "hosts/common/monotonic.h"
+#include "hosts/sdl/monotonic.h"
 
 void PointerMailbox::Take(Input& in) {
   in.events.clear();

@@ -11,10 +11,10 @@
 #include <optional>
 #include <thread>
 
-#include "hosts/common/audio_clock.h"
-#include "hosts/common/monotonic.h"
-#include "hosts/common/quiet_stderr.h"
-#include "hosts/common/square_wave.h"
+#include "hosts/sdl/audio_clock.h"
+#include "hosts/sdl/monotonic.h"
+#include "hosts/sdl/quiet_stderr.h"
+#include "hosts/sdl/square_wave.h"
 
 namespace {
 

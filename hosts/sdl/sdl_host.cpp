@@ -4,6 +4,7 @@
 // visible picture when the picture changed and a refresh has passed, and
 // waits as long as the machine allows, until input comes; also the time of
 // day, the speaker, the terminal, and the end of the process.
+#include "hosts/sdl/bench_hooks.h"
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -14,8 +15,8 @@
 #include <ctime>
 #include <thread>
 
-#include "hosts/common/monotonic.h"
-#include "hosts/common/terminal.h"
+#include "hosts/sdl/monotonic.h"
+#include "hosts/sdl/terminal.h"
 #include "hosts/sdl/display_thread.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "machine/host.h"

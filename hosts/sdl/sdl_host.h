@@ -14,21 +14,3 @@ void UseSdlHost();
 // Closes the window system and the audio device and ends the display thread
 // (Exit does this itself; for a caller that returns from main instead).
 void StopSdlHost();
-
-// What the display thread has done, for the benchmark: presents, with the
-// widest gap between two and the time they took, and its reads of the window
-// system's events, with the longest stretch in which it read none.
-struct SdlHostCounters {
-  uint64_t presents = 0;
-  int64_t widestPresentGapNs = 0;
-  int64_t presentNs = 0;
-  uint64_t pumps = 0;
-  int64_t widestPumpGapNs = 0;
-};
-SdlHostCounters SdlCounters();
-void ResetSdlCounters();
-// The SDL renderer drawing the window, or "" while none is open.
-const char* SdlRendererName();
-// The benchmark: a left-button press or release as the window system would
-// report it, pushed into the event queue from any thread.
-void SdlPushLeftButton(bool down);

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "machine/picture.h"
-#include "hosts/common/monotonic.h"
+#include "hosts/sdl/monotonic.h"
 #include "hosts/sdl/picture_renderer.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/window_identity.h"

@@ -14,7 +14,7 @@
 
 #include "machine/picture.h"
 #include "hosts/common/picture_fit.h"
-#include "hosts/common/sharp_scaler.h"
+#include "hosts/sdl/sharp_scaler.h"
 
 // Where the window's input goes.
 class PointerSink {

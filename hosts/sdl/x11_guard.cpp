@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "hosts/common/terminal.h"
+#include "hosts/sdl/terminal.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/velmor.h"
+#include "program/app/velmor.h"
 #include "hosts/headless/headless_host.h"
 
 namespace monkey {

@@ -8,8 +8,8 @@
 #include "machine/console/crt.h"
 #include "machine/graphics/surface.h"
 #include "machine/machine.h"
-#include "mouse/mouse.h"
-#include "screenkit/screenkit.h"
+#include "program/mouse/mouse.h"
+#include "program/screenkit/screenkit.h"
 
 // The machine as a fresh process finds it on this host, after the modules'
 // initialisation: console sized, mouse driver reset, surface not yet open.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/velmor.h"
+#include "program/app/velmor.h"
 #include "hosts/headless/headless_host.h"
 #include "tests/support/png.h"
 #include "machine/graphics/surface.h"

@@ -1,0 +1,100 @@
+// The software sharp scale against the filter it stands for: nearest to a
+// whole multiple, then linear with texel centres and clamped edges, worked out
+// here in floating point, pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "hosts/sdl/sharp_scaler.h"
+
+namespace {
+
+constexpr uint32_t Colours[16] = {0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA,
+                                  0xFFAA5500, 0xFFAAAAAA, 0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF,
+                                  0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
+
+std::vector<uint8_t> RandomPicture(unsigned seed) {
+  std::vector<uint8_t> p(PicturePixels);
+  for (auto& c : p) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<uint8_t>((seed >> 16) & 15);
+  }
+  return p;
+}
+
+std::vector<uint32_t> Scaled(const std::vector<uint8_t>& picture, int w, int h, Prescale k) {
+  SharpScaler s;
+  s.Configure(w, h, k, Colours);
+  std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+  s.Scale(picture.data(), reinterpret_cast<uint8_t*>(out.data()), w * 4);
+  return out;
+}
+
+// One channel (shift 0, 8, 16, 24) of the reference filter at output pixel (x, y).
+double Reference(const std::vector<uint8_t>& p, int w, int h, Prescale k, int x, int y, int shift) {
+  const int sw = PictureWidth * k.kx, sh = PictureHeight * k.ky;
+  const double u = (x + 0.5) * sw / w - 0.5, v = (y + 0.5) * sh / h - 0.5;
+  const double fu = std::floor(u), fv = std::floor(v);
+  auto texel = [&](double tx, double ty) {
+    const int cx = std::clamp(static_cast<int>(tx), 0, sw - 1) / k.kx;
+    const int cy = std::clamp(static_cast<int>(ty), 0, sh - 1) / k.ky;
+    return static_cast<double>((Colours[p[static_cast<size_t>(cy * PictureWidth + cx)]] >> shift) & 255);
+  };
+  const double a = u - fu, b = v - fv;
+  return (1 - b) * ((1 - a) * texel(fu, fv) + a * texel(fu + 1, fv)) + b * ((1 - a) * texel(fu, fv + 1) + a * texel(fu + 1, fv + 1));
+}
+
+TEST(SharpScaler, WholeMultiplesAreNearest) {
+  const auto p = RandomPicture(7);
+  for (Prescale k : {Prescale{1, 1}, Prescale{2, 2}, Prescale{3, 4}}) {
+    const int w = PictureWidth * k.kx, h = PictureHeight * k.ky;
+    const auto out = Scaled(p, w, h, k);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        wrong += out[static_cast<size_t>(y * w + x)] != Colours[p[static_cast<size_t>(y / k.ky * PictureWidth + x / k.kx)]];
+    EXPECT_EQ(wrong, 0) << k.kx << " x " << k.ky;
+  }
+}
+
+TEST(SharpScaler, MatchesTheLinearFilterWithinOneStep) {
+  const auto p = RandomPicture(11);
+  const struct {
+    int w, h;
+  } sizes[] = {{1280, 960}, {1400, 1050}, {700, 525}, {1920, 1440}, {1000, 333}};
+  for (const auto& size : sizes) {
+    const Prescale k = PrescaleFor(PictureRect{0, 0, size.w, size.h});
+    const auto out = Scaled(p, size.w, size.h, k);
+    int worst = 0;
+    for (int y = 0; y < size.h; y += 3)
+      for (int x = 0; x < size.w; x += 7)
+        for (int shift : {0, 8, 16, 24}) {
+          const int got = static_cast<int>((out[static_cast<size_t>(y * size.w + x)] >> shift) & 255);
+          worst = std::max(worst, std::abs(got - static_cast<int>(std::lround(Reference(p, size.w, size.h, k, x, y, shift)))));
+        }
+    EXPECT_LE(worst, 1) << size.w << " x " << size.h;
+  }
+}
+
+TEST(SharpScaler, PixelCentresShowTheirOwnColourFromTwiceUp) {
+  // What the end-to-end tests read back: the output pixel at the centre of
+  // each picture pixel's area is that pixel's colour, unmixed.
+  const auto p = RandomPicture(3);
+  for (const auto& size : {std::pair{1280, 960}, std::pair{1920, 1440}, std::pair{1400, 1050}}) {
+    const int w = size.first, h = size.second;
+    const auto out = Scaled(p, w, h, PrescaleFor(PictureRect{0, 0, w, h}));
+    int mixed = 0;
+    for (int py = 0; py < PictureHeight; ++py)
+      for (int px = 0; px < PictureWidth; ++px) {
+        const int x = static_cast<int>((px + 0.5) * w / PictureWidth), y = static_cast<int>((py + 0.5) * h / PictureHeight);
+        mixed += out[static_cast<size_t>(y * w + x)] != Colours[p[static_cast<size_t>(py * PictureWidth + px)]];
+      }
+    EXPECT_EQ(mixed, 0) << w << " x " << h;
+  }
+}
+
+}  // namespace
