@@ -1,6 +1,8 @@
 // The machine's side of the seam: what a host may do to the machine.
 #include "machine/host.h"
 
+#include <cstring>
+
 #include "machine/console/crt.h"
 #include "machine/machine.h"
 #include "machine/turns.h"
@@ -13,6 +15,8 @@ void MachineTakePicture(uint8_t* out) {
   PictureDirty = false;
   MouseDriver.changed = false;
 }
+
+void MachineCopyDrawing(uint8_t* out) { std::memcpy(out, FrameBuffer, sizeof FrameBuffer); }
 
 uint64_t MachinePollsServed() { return PollsServed(); }
 

@@ -100,6 +100,9 @@ uint32_t MachinePaceStep(int direction);  // -1 slower, +1 faster; answers the p
 // PicturePixels colour numbers, row-major.
 bool MachinePictureChanged();
 void MachineTakePicture(uint8_t* out);
+// The picture as the program drew it, without the mouse cursor (a saved
+// picture): PicturePixels colour numbers, row-major. Changes nothing.
+void MachineCopyDrawing(uint8_t* out);
 
 // The user closed the window: the program leaves the way its close handler
 // says (as a click on Exit), or with status 0. Does not return.
