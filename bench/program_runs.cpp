@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "tests/support/whole_machine.h"
 #include "tests/support/report_pointer.h"
 #include "program/app/app_state.h"
 #include "program/app/velmor.h"
@@ -25,6 +26,7 @@
 #include "hosts/sdl/sdl_host.h"
 #include "machine/graphics/surface.h"
 #include "program/screenkit/screenkit.h"
+
 
 namespace {
 

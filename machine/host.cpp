@@ -4,16 +4,18 @@
 #include <cstring>
 
 #include "machine/console/crt.h"
-#include "machine/machine.h"
+#include "machine/state.h"
 #include "machine/turns.h"
+#include "machine/mousedriver/mouse_driver.h"
 
-bool MachinePictureChanged() { return SurfaceTouched || PictureDirty || MouseDriver.changed; }
+using namespace machine;
+
+bool MachinePictureChanged() { return SurfaceTouched || PictureDirty; }
 
 void MachineTakePicture(uint8_t* out) {
   FoldDrawn();
   ComposeVisiblePicture(out);
   PictureDirty = false;
-  MouseDriver.changed = false;
 }
 
 void MachineCopyDrawing(uint8_t* out) { std::memcpy(out, FrameBuffer, sizeof FrameBuffer); }

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
-#include "machine/machine.h"
+#include "machine/state.h"
 #include "machine/mousedriver/pointer_input.h"
+
+using namespace machine;
 
 namespace {
 

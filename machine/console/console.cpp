@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "machine/console/crt.h"
-#include "machine/machine.h"
+#include "machine/state.h"
+
+using namespace machine;
 
 std::string ConsoleModel::RowText(int r) const {
   std::string s;

@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include "machine/console/crt.h"
-#include "machine/machine.h"
+#include "machine/state.h"
 #include "machine/turns.h"
+
+using namespace machine;
 
 void sound(uint16_t hertz) {
   if (hertz <= 18) return;  // below the timer's range: nothing changes

@@ -7,6 +7,8 @@
 #include "machine/graphics/result_codes.h"
 #include "machine/graphics/surface.h"
 
+using namespace machine;
+
 namespace {
 
 constexpr char Signature[8] = {'V', 'L', 'M', 'D', 'R', 'V', 0x1A, 0};
@@ -51,7 +53,7 @@ int registerbgidriver(std::span<const uint8_t> image) {
   const uint32_t length = ImageLong(p + 12);
   const uint16_t bodyAt = ImageWord(p + 10);
   if (ImageWord(p + 8) != 1 || length > image.size() || bodyAt < HeaderSize || bodyAt > length) return grInvalidDriver;
-  if (ImageWord(p + 16) != ScreenWidth || ImageWord(p + 18) != ScreenHeight || ImageWord(p + 20) != 16)
+  if (ImageWord(p + 16) != PictureWidth || ImageWord(p + 18) != PictureHeight || ImageWord(p + 20) != 16)
     return grInvalidDriver;
   if (ImageChecksum(p, bodyAt, length) != ImageWord(p + 22)) return grInvalidDriver;
   Surface.driverRegistered = true;

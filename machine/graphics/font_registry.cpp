@@ -8,6 +8,8 @@
 #include "machine/graphics/result_codes.h"
 #include "machine/graphics/surface.h"
 
+using namespace machine;
+
 namespace {
 
 namespace F = FontImageFormat;

@@ -9,6 +9,10 @@
 #include "machine/console/crt.h"
 #include "machine/graphics/result_codes.h"
 #include "machine/graphics/surface.h"
+#include "machine/graphics/graph.h"
+#include "machine/graphics/putpixel.h"
+
+using namespace machine;
 
 namespace {
 
@@ -32,26 +36,10 @@ void ClearScreen() {
 
 // Fills screen rectangle [x1..x2] × [y1..y2], already inside the screen.
 void FillScreenRect(int x1, int y1, int x2, int y2, uint8_t c) {  // memset: the bytes are colour numbers
-  for (int y = y1; y <= y2; ++y) std::memset(FrameBuffer + y * ScreenWidth + x1, c, x2 - x1 + 1);
+  for (int y = y1; y <= y2; ++y) std::memset(FrameBuffer + y * PictureWidth + x1, c, x2 - x1 + 1);
 }
 
 }  // namespace
-
-void GraphicsNotInitialized() {
-  WriteLn("BGI Error: Graphics not initialized (use InitGraph)");
-  Halt(1);
-}
-
-void ViewportChanged() {
-  const Viewport& v = Surface.viewport;
-  Plot.open = Surface.open;
-  Plot.minX = v.clip ? 0 : -v.left;
-  Plot.minY = v.clip ? 0 : -v.top;
-  Plot.spanX = static_cast<unsigned>(v.clip ? v.right - v.left : ScreenWidth - 1);
-  Plot.spanY = static_cast<unsigned>(v.clip ? v.bottom - v.top : ScreenHeight - 1);
-  Plot.origin = v.top * ScreenWidth + v.left;
-  Plot.wholeScreen = Plot.open && Plot.origin == 0 && Plot.spanX == ScreenWidth - 1 && Plot.spanY == ScreenHeight - 1;
-}
 
 void detectgraph(int& driver, int& mode) {
   driver = CurrentHost().AdapterCode();
@@ -88,10 +76,10 @@ void setgraphmode(int mode) {
 void setviewport(int x1, int y1, int x2, int y2, bool clip) {
   RequireOpenSurface();
   // Kept on the screen whatever is asked, so no drawing can leave the framebuffer.
-  x1 = std::clamp(x1, 0, ScreenWidth - 1);
-  x2 = std::clamp(x2, x1, ScreenWidth - 1);
-  y1 = std::clamp(y1, 0, ScreenHeight - 1);
-  y2 = std::clamp(y2, y1, ScreenHeight - 1);
+  x1 = std::clamp(x1, 0, PictureWidth - 1);
+  x2 = std::clamp(x2, x1, PictureWidth - 1);
+  y1 = std::clamp(y1, 0, PictureHeight - 1);
+  y2 = std::clamp(y2, y1, PictureHeight - 1);
   Surface.viewport = Viewport{x1, y1, x2, y2, clip};
   ViewportChanged();
 }
@@ -120,8 +108,8 @@ void bar(int x1, int y1, int x2, int y2) {
   if (y1 > y2) std::swap(y1, y2);
   const Viewport& v = Surface.viewport;
   x1 += v.left, x2 += v.left, y1 += v.top, y2 += v.top;
-  const int lx = v.clip ? v.left : 0, rx = v.clip ? v.right : ScreenWidth - 1;
-  const int ty = v.clip ? v.top : 0, by = v.clip ? v.bottom : ScreenHeight - 1;
+  const int lx = v.clip ? v.left : 0, rx = v.clip ? v.right : PictureWidth - 1;
+  const int ty = v.clip ? v.top : 0, by = v.clip ? v.bottom : PictureHeight - 1;
   x1 = std::max(x1, lx), x2 = std::min(x2, rx), y1 = std::max(y1, ty), y2 = std::min(y2, by);
   SurfaceTouched = true;
   if (x1 > x2 || y1 > y2) return;
@@ -240,16 +228,16 @@ void floodfill(int x, int y, int border) {
   RequireOpenSurface();
   SurfaceTouched = true;
   const Viewport& v = Surface.viewport;
-  const int lx = v.clip ? v.left : 0, rx = v.clip ? v.right : ScreenWidth - 1;
-  const int ty = v.clip ? v.top : 0, by = v.clip ? v.bottom : ScreenHeight - 1;
+  const int lx = v.clip ? v.left : 0, rx = v.clip ? v.right : PictureWidth - 1;
+  const int ty = v.clip ? v.top : 0, by = v.clip ? v.bottom : PictureHeight - 1;
   x += v.left, y += v.top;
   if (x < lx || x > rx || y < ty || y > by) return;
   border &= 15;
   const uint8_t fill = Surface.fillPattern == 0 ? 0 : static_cast<uint8_t>(Surface.fillColor);
   static std::vector<uint8_t> seen;  // pixels already filled, so a fill in the border colour ends
-  seen.assign(ScreenWidth * ScreenHeight, 0);
+  seen.assign(PictureWidth * PictureHeight, 0);
   auto open = [&](int px, int py) {
-    const int i = py * ScreenWidth + px;
+    const int i = py * PictureWidth + px;
     return !seen[i] && FrameBuffer[i] != border;
   };
   if (!open(x, y)) return;
@@ -263,8 +251,8 @@ void floodfill(int x, int y, int border) {
     while (l > lx && open(l - 1, sy)) --l;
     while (r < rx && open(r + 1, sy)) ++r;
     for (int i = l; i <= r; ++i) {
-      seen[sy * ScreenWidth + i] = 1;
-      FrameBuffer[sy * ScreenWidth + i] = static_cast<ColourNumber>(fill);
+      seen[sy * PictureWidth + i] = 1;
+      FrameBuffer[sy * PictureWidth + i] = static_cast<ColourNumber>(fill);
     }
     for (int ny : {sy - 1, sy + 1}) {
       if (ny < ty || ny > by) continue;

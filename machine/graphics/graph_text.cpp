@@ -19,6 +19,10 @@
 
 #include "machine/graphics/fonts/font_image.h"
 #include "machine/graphics/surface.h"
+#include "machine/graphics/graph.h"
+#include "machine/graphics/putpixel.h"
+
+using namespace machine;
 
 namespace {
 

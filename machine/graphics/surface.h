@@ -5,21 +5,16 @@
 #include <cstdint>
 #include <span>
 
-#include "machine/machine.h"
+#include "machine/graphics/surface_stop.h"
+#include "machine/state.h"
 
 // Stops the program when drawing on a surface that is not open.
 inline void RequireOpenSurface() {
-  if (!Surface.open) GraphicsNotInitialized();
+  if (!machine::Surface.open) GraphicsNotInitialized();
 }
 // After Surface.open or Surface.viewport changed: putpixel's clip test (Plot) follows.
 void ViewportChanged();
 // PlotClipped (putpixel.h) plots one pixel at viewport coordinates, clipped.
-inline uint8_t PixelAt(int x, int y) { return FrameBuffer[y * ScreenWidth + x]; }  // screen pixels
+inline uint8_t PixelAt(int x, int y) { return machine::FrameBuffer[y * PictureWidth + x]; }  // screen pixels
 // The framebuffer as bytes, one colour number each (for copies and files).
-inline const uint8_t* FrameBytes() { return reinterpret_cast<const uint8_t*>(FrameBuffer); }
-
-// Text output's own state reset: stroked fonts unregistered, the compiled
-// font images handed out again.
-void ResetTextState();
-// Tests: DisplayDriverImage() hands out this image instead, until the next power-on.
-void SubstituteDriverImage(std::span<const uint8_t> image);
+inline const uint8_t* FrameBytes() { return reinterpret_cast<const uint8_t*>(machine::FrameBuffer); }

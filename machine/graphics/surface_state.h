@@ -4,10 +4,11 @@
 #pragma once
 #include <cstdint>
 
-#include "machine/graphics/graph.h"
+#include "machine/graphics/surface_values.h"
+#include "machine/picture.h"
 
 struct Viewport {
-  int left = 0, top = 0, right = ScreenWidth - 1, bottom = ScreenHeight - 1;  // screen pixels
+  int left = 0, top = 0, right = PictureWidth - 1, bottom = PictureHeight - 1;  // screen pixels
   bool clip = true;
 };
 

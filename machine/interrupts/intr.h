@@ -9,11 +9,9 @@
 
 void InterruptService(uint8_t number, Registers& regs);
 
-// When set, sees every block as it reaches the service, before the service runs
-// (tests record calls). Part of the machine's state (machine/machine.h); set
-// it through WatchInterrupts, which also sends the position polls its way.
-using InterruptWatcher = void (*)(uint8_t number, const Registers& regs);
-extern InterruptWatcher InterruptMonitor;
+// A watcher (machine::InterruptMonitor, InterruptWatcher in registers.h)
+// sees every block as it reaches the service, before the service runs (tests
+// record calls); WatchInterrupts sets it, and sends the position polls its way.
 void WatchInterrupts(InterruptWatcher watcher);  // nullptr: none
 
 inline void intr(uint8_t number, Registers& regs) {
@@ -26,8 +24,7 @@ inline void intr(uint8_t number, Registers& regs) {
   InterruptService(number, regs);
 }
 
-// Segment and offset of a block of memory, as a far pointer ES:DX names it.
+// Segment and offset of a block of memory, as a far pointer ES:DX names it
+// (far_pointers.cpp).
 uint16_t Seg(const void* p);
 uint16_t Ofs(const void* p);
-// The memory a far pointer names (for the services behind intr).
-const void* FarToPointer(uint16_t segment, uint16_t offset);

@@ -6,3 +6,6 @@
 struct Registers {
   uint16_t AX, BX, CX, DX, BP, SI, DI, DS, ES, Flags;
 };
+
+// Sees a block as it reaches the software-interrupt service (intr.h).
+using InterruptWatcher = void (*)(uint8_t number, const Registers& regs);

@@ -7,9 +7,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "machine/machine.h"
+#include "machine/state.h"
 #include "machine/mousedriver/pointer_input.h"
 #include "machine/turns.h"
+#include "machine/mousedriver/mouse_poll.h"
+#include "machine/interrupts/far_pointers.h"
+#include "machine/interrupts/intr.h"
+
+using namespace machine;
 
 void WatchInterrupts(InterruptWatcher watcher) {
   InterruptMonitor = watcher;
@@ -23,7 +28,7 @@ int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 void ClampPosition() {
   MousePoll.x = static_cast<int16_t>(Clamp(MousePoll.x, MouseDriver.minX, MouseDriver.maxX));
   MousePoll.y = static_cast<int16_t>(Clamp(MousePoll.y, MouseDriver.minY, MouseDriver.maxY));
-  MouseDriver.changed = true;
+  PictureDirty = true;  // the cursor as shown changed
 }
 
 // Limits arrive as signed words; a minimum above the maximum is taken the
@@ -51,8 +56,8 @@ void MouseDriverCall(Registers& r) {
     case 0: {  // reset and status; with no windowing system there is no driver to answer
       if (!CurrentHost().DisplayPresent()) break;
       m = MouseDriverState{};
-      MousePoll.x = ScreenWidth / 2;  // the buttons stay as they are held
-      MousePoll.y = ScreenHeight / 2;
+      MousePoll.x = PictureWidth / 2;  // the buttons stay as they are held
+      MousePoll.y = PictureHeight / 2;
       Pointer.placeX = MousePoll.x;
       Pointer.placeY = MousePoll.y;
       std::fill(m.shape, m.shape + 16, uint16_t{0xFFFF});  // transparent until a shape is set
@@ -62,11 +67,11 @@ void MouseDriverCall(Registers& r) {
     }
     case 1:  // show
       if (m.showCount < 0) ++m.showCount;
-      m.changed = true;
+      PictureDirty = true;
       break;
     case 2:  // hide
       --m.showCount;
-      m.changed = true;
+      PictureDirty = true;
       break;
     case 4:  // set position
       MousePoll.x = static_cast<int16_t>(r.CX);
@@ -76,12 +81,12 @@ void MouseDriverCall(Registers& r) {
       CurrentHost().CursorMoved(MousePoll.x, MousePoll.y);
       break;
     case 7:  // horizontal limits
-      SetLimits(r.CX, r.DX, ScreenWidth, m.minX, m.maxX);
+      SetLimits(r.CX, r.DX, PictureWidth, m.minX, m.maxX);
       ClampPosition();
       PointerScreenChanged(false);
       break;
     case 8:  // vertical limits
-      SetLimits(r.CX, r.DX, ScreenHeight, m.minY, m.maxY);
+      SetLimits(r.CX, r.DX, PictureHeight, m.minY, m.maxY);
       ClampPosition();
       PointerScreenChanged(false);
       break;
@@ -90,7 +95,7 @@ void MouseDriverCall(Registers& r) {
       m.hotY = static_cast<int16_t>(r.CX);
       if (const auto* p = static_cast<const uint8_t*>(FarToPointer(r.ES, r.DX)))
         for (int i = 0; i < 32; ++i) m.shape[i] = static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8));
-      m.changed = true;
+      PictureDirty = true;
       break;
     }
     default:
@@ -106,14 +111,14 @@ void ComposeVisiblePicture(uint8_t* out) {
   const MouseDriverState& m = MouseDriver;
   for (int r = 0; r < 16; ++r) {
     const int py = MousePoll.y - m.hotY + r;
-    if (py < 0 || py >= ScreenHeight) continue;
+    if (py < 0 || py >= PictureHeight) continue;
     for (int c = 0; c < 16; ++c) {
       const int px = MousePoll.x - m.hotX + c;
-      if (px < 0 || px >= ScreenWidth) continue;
+      if (px < 0 || px >= PictureWidth) continue;
       const int bit = 15 - c;  // bit 15 is the leftmost column
       const uint8_t s = (m.shape[r] >> bit) & 1 ? 15 : 0;
       const uint8_t k = (m.shape[16 + r] >> bit) & 1 ? 15 : 0;
-      uint8_t& p = out[py * ScreenWidth + px];
+      uint8_t& p = out[py * PictureWidth + px];
       p = static_cast<uint8_t>((p & s) ^ k);
     }
   }

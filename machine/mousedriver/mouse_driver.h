@@ -6,16 +6,6 @@
 #include <cstdint>
 
 #include "machine/interrupts/registers.h"
-#include "machine/mousedriver/mouse_poll.h"
-
-struct MouseDriverState {
-  int showCount = -1;  // the cursor is on the screen exactly while this is 0
-  int minX = 0, maxX = 639, minY = 0, maxY = 349;  // limits, screen pixels
-  int hotX = 0, hotY = 0;
-  uint16_t shape[32] = {};  // screen mask rows 0..15, then cursor mask rows 0..15
-  bool changed = true;      // the visible cursor moved or changed since the host last looked
-};
-// The position and buttons are in MousePoll (mouse_poll.h).
 
 void MouseDriverCall(Registers& regs);  // interrupt 33h
 void MouseDriverPowerOn();              // the state before any reset

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "machine/host.h"
-#include "machine/machine.h"
+#include "machine/state.h"
 #include "machine/turns.h"
+
+using namespace machine;
 
 namespace {
 
@@ -28,7 +30,7 @@ void MoveCursor(int x, int y) {
   if (cx == MousePoll.x && cy == MousePoll.y) return;
   MousePoll.x = cx;
   MousePoll.y = cy;
-  MouseDriver.changed = true;
+  PictureDirty = true;  // the cursor as shown changed
 }
 
 // Makes the driver's answer (MousePoll) from the pointer's state: the

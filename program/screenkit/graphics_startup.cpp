@@ -15,7 +15,7 @@ void StartGraphics() {
   if (registerbgidriver(DisplayDriverImage()) < 0) return;
   initgraph(adapter, mode, "");  // the outcome is not examined
   setgraphmode(EGAHI);
-  setviewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
+  setviewport(0, 0, PictureWidth - 1, PictureHeight - 1, true);
 }
 
 void RegisterFonts() {

@@ -5,10 +5,11 @@
 
 #include <string>
 
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "machine/console/console.h"
 #include "machine/console/crt.h"
 #include "hosts/headless/headless_host.h"
+
 
 namespace {
 

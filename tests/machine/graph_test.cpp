@@ -9,20 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "machine/console/console.h"
 #include "tests/support/open_surface.h"
+
 
 namespace {
 
 using Pixels = std::vector<uint8_t>;
 
-Pixels Snapshot() { return Pixels(FrameBuffer, FrameBuffer + ScreenWidth * ScreenHeight); }
+Pixels Snapshot() { return Pixels(FrameBuffer, FrameBuffer + PictureWidth * PictureHeight); }
 
 // A background of every colour but white, changing from pixel to pixel.
 void PaintBusyBackground() {
-  for (int y = 0; y < ScreenHeight; ++y)
-    for (int x = 0; x < ScreenWidth; ++x) FrameBuffer[y * ScreenWidth + x] = static_cast<ColourNumber>((x * 7 + y * 3) % 15);
+  for (int y = 0; y < PictureHeight; ++y)
+    for (int x = 0; x < PictureWidth; ++x) FrameBuffer[y * PictureWidth + x] = static_cast<ColourNumber>((x * 7 + y * 3) % 15);
 }
 
 struct Box {
@@ -31,16 +32,16 @@ struct Box {
 
 // The smallest box holding every pixel of colour c; x1 > x2 when there is none.
 Box BoundsOf(int c) {
-  Box b{ScreenWidth, ScreenHeight, -1, -1};
-  for (int y = 0; y < ScreenHeight; ++y)
-    for (int x = 0; x < ScreenWidth; ++x)
+  Box b{PictureWidth, PictureHeight, -1, -1};
+  for (int y = 0; y < PictureHeight; ++y)
+    for (int x = 0; x < PictureWidth; ++x)
       if (PixelAt(x, y) == c) b = {std::min(b.x1, x), std::min(b.y1, y), std::max(b.x2, x), std::max(b.y2, y)};
   return b;
 }
 
 int CountChanged(const Pixels& before) {
   int n = 0;
-  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) n += FrameBuffer[i] != before[i];
+  for (int i = 0; i < PictureWidth * PictureHeight; ++i) n += FrameBuffer[i] != before[i];
   return n;
 }
 
@@ -63,7 +64,7 @@ TEST_F(Graph, SetGraphModeClearsAndRestoresEveryDefault) {
     EXPECT_EQ(v.right, 639);
     EXPECT_EQ(v.bottom, 349);
     EXPECT_TRUE(v.clip);
-    EXPECT_EQ(CountColour(0), ScreenWidth * ScreenHeight);
+    EXPECT_EQ(CountColour(0), PictureWidth * PictureHeight);
   };
   expectDefaults();
   setcolor(3);
@@ -77,7 +78,7 @@ TEST_F(Graph, SetGraphModeClearsAndRestoresEveryDefault) {
   expectDefaults();
   // The restored settings are the ones drawing uses: white fill over the whole, clipped screen.
   bar(-5, -5, 700, 400);
-  EXPECT_EQ(CountColour(15), ScreenWidth * ScreenHeight);
+  EXPECT_EQ(CountColour(15), PictureWidth * PictureHeight);
 }
 
 TEST_F(Graph, BarFillsEndsIncludedWithoutOutline) {
@@ -232,10 +233,10 @@ TEST_P(EllipseOutline, SpansTheBoxAndIsClosed) {
   setfillstyle(SolidFill, 5);
   floodfill(c.cx, c.cy, 15);
   int changedInside = 0;
-  for (int y = 0; y < ScreenHeight; ++y)
-    for (int x = 0; x < ScreenWidth; ++x) {
+  for (int y = 0; y < PictureHeight; ++y)
+    for (int x = 0; x < PictureWidth; ++x) {
       const bool inBox = x >= c.cx - c.a && x <= c.cx + c.a && y >= c.cy - c.b && y <= c.cy + c.b;
-      const bool changed = PixelAt(x, y) != before[y * ScreenWidth + x];
+      const bool changed = PixelAt(x, y) != before[y * PictureWidth + x];
       if (!inBox) {
         ASSERT_FALSE(changed) << "leak at " << x << "," << y;
       }
@@ -284,7 +285,7 @@ TEST_F(Graph, EllipseOutlinesOfManySizesReachTheirRadiiAndNeverLeak) {
       for (int y = 175 - 25; y <= 175 + 25; ++y)
         for (int x = 320 - 65; x <= 320 + 65; ++x)
           if ((x < box.x1 || x > box.x2 || y < box.y1 || y > box.y2) &&
-              PixelAt(x, y) != background[y * ScreenWidth + x])
+              PixelAt(x, y) != background[y * PictureWidth + x])
             ++outside;
       ASSERT_EQ(outside, 0) << "half sizes " << a << " x " << b;
     }
@@ -311,7 +312,7 @@ TEST_F(Graph, CircleIsFlattenedForTheNonSquarePixels) {
 Pixels ReferenceFill(Pixels px, int sx, int sy, int border, int fill, Box region) {
   std::vector<uint8_t> seen(px.size(), 0);
   std::vector<std::pair<int, int>> queue{{sx, sy}};
-  auto at = [](int x, int y) { return y * ScreenWidth + x; };
+  auto at = [](int x, int y) { return y * PictureWidth + x; };
   if (px[at(sx, sy)] == border) return px;
   seen[at(sx, sy)] = 1;
   for (size_t i = 0; i < queue.size(); ++i) {
@@ -334,13 +335,13 @@ TEST_F(Graph, FloodFillMatchesAPlainFillOnRandomMazes) {
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
-    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) {
+    for (int i = 0; i < PictureWidth * PictureHeight; ++i) {
       const unsigned r = rng() % 100;
       FrameBuffer[i] = static_cast<ColourNumber>(r < 38 ? 4 : r % 4 == 0 ? 2 : r % 4 == 1 ? 0 : r % 4 == 2 ? 7 : 9);
     }
     const int sx = 320, sy = 175;
-    FrameBuffer[sy * ScreenWidth + sx] = seed % 2 ? ColourNumber{9} : ColourNumber{0};  // half of the fills start on the fill colour
-    FrameBuffer[sy * ScreenWidth + sx + 1] = ColourNumber{0};
+    FrameBuffer[sy * PictureWidth + sx] = seed % 2 ? ColourNumber{9} : ColourNumber{0};  // half of the fills start on the fill colour
+    FrameBuffer[sy * PictureWidth + sx + 1] = ColourNumber{0};
     const Pixels expected = ReferenceFill(Snapshot(), sx, sy, 4, 9, {0, 0, 639, 349});
     setfillstyle(SolidFill, 9);
     floodfill(sx, sy, 4);
@@ -360,10 +361,10 @@ TEST_F(Graph, FloodFillStopsAtBorderPixelsInsideTheRegion) {
   const Pixels before = Snapshot();
   setfillstyle(SolidFill, 9);
   floodfill(110, 110, 4);
-  for (int y = 0; y < ScreenHeight; ++y)
-    for (int x = 0; x < ScreenWidth; ++x) {
+  for (int y = 0; y < PictureHeight; ++y)
+    for (int x = 0; x < PictureWidth; ++x) {
       const bool inside = x > 100 && x < 200 && y > 100 && y < 150;
-      const uint8_t was = before[y * ScreenWidth + x];
+      const uint8_t was = before[y * PictureWidth + x];
       const uint8_t want = inside && was != 4 ? 9 : was;
       ASSERT_EQ(PixelAt(x, y), want) << x << "," << y;
     }
@@ -374,15 +375,15 @@ TEST_F(Graph, FloodFillCoversAWholeScreenRegion) {
   // without a deep recursion (the sanitizer build would stop on a stack overflow).
   setfillstyle(SolidFill, 6);
   floodfill(320, 175, 15);
-  EXPECT_EQ(CountColour(6), ScreenWidth * ScreenHeight);
+  EXPECT_EQ(CountColour(6), PictureWidth * PictureHeight);
 
   setgraphmode(EGAHI);
   setcolor(15);
-  for (int x = 1; x < ScreenWidth; x += 2) line(x, x % 4 == 1 ? 0 : 1, x, x % 4 == 1 ? 348 : 349);
+  for (int x = 1; x < PictureWidth; x += 2) line(x, x % 4 == 1 ? 0 : 1, x, x % 4 == 1 ? 348 : 349);
   const int walls = CountColour(15);
   setfillstyle(SolidFill, 6);
   floodfill(0, 0, 15);
-  EXPECT_EQ(CountColour(6), ScreenWidth * ScreenHeight - walls);
+  EXPECT_EQ(CountColour(6), PictureWidth * PictureHeight - walls);
 }
 
 TEST_F(Graph, FloodFillEndsWhenTheFillIsTheBorderOrTheSameColour) {

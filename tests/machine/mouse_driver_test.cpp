@@ -11,12 +11,13 @@
 #include "tests/support/report_pointer.h"
 #include "program/mouse/cursor_shapes.h"
 #include "program/mouse/mouse.h"
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "machine/console/crt.h"
 #include "hosts/headless/headless_host.h"
 #include "machine/mousedriver/mouse_driver.h"
 #include "machine/graphics/surface.h"
 #include "tests/support/open_surface.h"
+
 
 namespace {
 
@@ -31,11 +32,11 @@ class Cursor : public ::testing::Test {
   }
   // The visible picture, in a buffer of exactly the screen's size.
   static std::vector<uint8_t> Visible() {
-    std::vector<uint8_t> out(ScreenWidth * ScreenHeight);
+    std::vector<uint8_t> out(PictureWidth * PictureHeight);
     ComposeVisiblePicture(out.data());
     return out;
   }
-  static uint8_t At(const std::vector<uint8_t>& pic, int x, int y) { return pic[y * ScreenWidth + x]; }
+  static uint8_t At(const std::vector<uint8_t>& pic, int x, int y) { return pic[y * PictureWidth + x]; }
   // Shows shape n with its block's top-left cell at mouse position (mx, my).
   static void ShowShapeAt(int16_t n, uint16_t mx, uint16_t my) {
     SetMouseShape(n);
@@ -89,7 +90,7 @@ TEST_F(Cursor, EachCellShowsPixelAndScreenMaskXorCursorMaskPerColourBit) {
   ShowMouse();
   for (uint8_t k = 0; k < 16; ++k) {
     SCOPED_TRACE(int{k});
-    for (int c = 0; c < 4; ++c) FrameBuffer[100 * ScreenWidth + 200 + c] = ColourNumber{k};
+    for (int c = 0; c < 4; ++c) FrameBuffer[100 * PictureWidth + 200 + c] = ColourNumber{k};
     const std::vector<uint8_t> pic = Visible();
     EXPECT_EQ(At(pic, 200, 100), 0);       // black
     EXPECT_EQ(At(pic, 201, 100), 15);      // white
@@ -132,7 +133,7 @@ TEST_F(Cursor, ArrowInTheMiddleOfTheScreen) {
 TEST_F(Cursor, CrossHairHoleShowsAPointMarkInFull) {
   // The mark that point selection plots at MouseX + 6 .. MouseX + 7.
   for (int y = 106; y <= 107; ++y)
-    for (int x = 106; x <= 107; ++x) FrameBuffer[y * ScreenWidth + x] = ColourNumber{12};
+    for (int x = 106; x <= 107; ++x) FrameBuffer[y * PictureWidth + x] = ColourNumber{12};
   ShowShapeAt(CrossHairCursor, 100, 100);
   const std::vector<uint8_t> pic = Visible();
   ExpectBlock(pic, 99, 99, CrossHairPicture);
@@ -151,7 +152,7 @@ std::vector<int> Profile(const std::vector<uint8_t>& pic, int x, int y, bool byR
   std::vector<int> count(16, 0);
   for (int r = 0; r < 16; ++r)
     for (int c = 0; c < 16; ++c)
-      if (pic[(y + r) * ScreenWidth + x + c] != Grey) ++count[byRow ? r : c];
+      if (pic[(y + r) * PictureWidth + x + c] != Grey) ++count[byRow ? r : c];
   return count;
 }
 
@@ -217,8 +218,8 @@ TEST_F(Cursor, TheHotSpotCellLandsOnTheCursorPosition) {
 }
 
 TEST_F(Cursor, HidingRestoresThePictureAndTheFramebufferIsNeverTouched) {
-  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) FrameBuffer[i] = static_cast<ColourNumber>((i * 7 + i / 640) % 16);
-  const std::vector<uint8_t> framebuffer(FrameBuffer, FrameBuffer + ScreenWidth * ScreenHeight);
+  for (int i = 0; i < PictureWidth * PictureHeight; ++i) FrameBuffer[i] = static_cast<ColourNumber>((i * 7 + i / 640) % 16);
+  const std::vector<uint8_t> framebuffer(FrameBuffer, FrameBuffer + PictureWidth * PictureHeight);
   ShowShapeAt(CrossHairCursor, 300, 150);
   std::vector<uint8_t> pic = Visible();
   EXPECT_NE(pic, framebuffer);
@@ -228,9 +229,9 @@ TEST_F(Cursor, HidingRestoresThePictureAndTheFramebufferIsNeverTouched) {
   pic = Visible();
   EXPECT_NE(pic, framebuffer);
   int differing = 0;
-  for (int y = 0; y < ScreenHeight; ++y)
-    for (int x = 0; x < ScreenWidth; ++x)
-      if (At(pic, x, y) != framebuffer[y * ScreenWidth + x]) {
+  for (int y = 0; y < PictureHeight; ++y)
+    for (int x = 0; x < PictureWidth; ++x)
+      if (At(pic, x, y) != framebuffer[y * PictureWidth + x]) {
         ++differing;
         ASSERT_TRUE(x >= 10 && x < 26 && y >= 10 && y < 26) << x << "," << y;
       }

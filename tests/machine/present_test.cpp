@@ -8,9 +8,10 @@
 
 #include "machine/turns.h"
 #include "machine/graphics/graph.h"
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "program/screenkit/screenkit.h"
 #include "tests/support/scenario.h"
+
 
 namespace {
 

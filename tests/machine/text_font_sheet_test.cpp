@@ -12,15 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/whole_machine.h"
 #include "machine/graphics/fonts/font_image.h"
 #include "tests/support/open_surface.h"
 #include "tests/support/png.h"
 
+
 namespace {
 
 constexpr int Gap = 4;  // pixels between panels, dark grey
-constexpr int SheetWidth = 2 * ScreenWidth + 3 * Gap;
-constexpr int SheetHeight = 5 * ScreenHeight + 6 * Gap;
+constexpr int SheetWidth = 2 * PictureWidth + 3 * Gap;
+constexpr int SheetHeight = 5 * PictureHeight + 6 * Gap;
 constexpr int Sizes[] = {1, 2, 4, 6};
 
 const char* const FontTitles[5] = {"Font 0, 8 x 8 bitmap", "Font 1, triplex", "Font 2, small", "Font 3, sans serif",
@@ -95,11 +97,11 @@ std::vector<uint8_t> DrawSheet() {
   for (int font = 0; font <= 4; ++font)
     for (int upward = 0; upward <= 1; ++upward) {
       setfillstyle(SolidFill, 0);
-      bar(0, 0, ScreenWidth - 1, ScreenHeight - 1);
+      bar(0, 0, PictureWidth - 1, PictureHeight - 1);
       upward ? DrawUpward(font) : DrawAcross(font);
-      const int left = Gap + upward * (ScreenWidth + Gap), top = Gap + font * (ScreenHeight + Gap);
-      for (int y = 0; y < ScreenHeight; ++y)
-        std::memcpy(&sheet[(top + y) * SheetWidth + left], &FrameBuffer[y * ScreenWidth], ScreenWidth);
+      const int left = Gap + upward * (PictureWidth + Gap), top = Gap + font * (PictureHeight + Gap);
+      for (int y = 0; y < PictureHeight; ++y)
+        std::memcpy(&sheet[(top + y) * SheetWidth + left], &FrameBuffer[y * PictureWidth], PictureWidth);
     }
   return sheet;
 }

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/whole_machine.h"
 #include "tests/support/open_surface.h"
+
 
 namespace {
 
 struct Box {
-  int x1 = ScreenWidth, y1 = ScreenHeight, x2 = -1, y2 = -1;  // screen pixels, ends included
+  int x1 = PictureWidth, y1 = PictureHeight, x2 = -1, y2 = -1;  // screen pixels, ends included
   bool Empty() const { return x2 < x1; }
   int Width() const { return x2 - x1 + 1; }
   int Height() const { return y2 - y1 + 1; }
@@ -25,8 +27,8 @@ std::vector<uint8_t> Snapshot() { return std::vector<uint8_t>(FrameBuffer, Frame
 // The bounds of every pixel that is not black.
 Box InkBox() {
   Box b;
-  for (int y = 0; y < ScreenHeight; ++y)
-    for (int x = 0; x < ScreenWidth; ++x)
+  for (int y = 0; y < PictureHeight; ++y)
+    for (int x = 0; x < PictureWidth; ++x)
       if (PixelAt(x, y) != 0) {
         b.x1 = std::min(b.x1, x), b.y1 = std::min(b.y1, y);
         b.x2 = std::max(b.x2, x), b.y2 = std::max(b.y2, y);
@@ -164,7 +166,7 @@ TEST_F(TextLayout, UpwardBitmapTextIsTheHorizontalOneTurned) {
   int inked = 0;
   for (int v = 0; v < 16; ++v)
     for (int u = 0; u < 16 * static_cast<int>(text.size()); ++u) {
-      const uint8_t want = flat[(120 + v) * ScreenWidth + 200 + u];
+      const uint8_t want = flat[(120 + v) * PictureWidth + 200 + u];
       ASSERT_EQ(PixelAt(200 + v, 320 - 1 - u), want) << "u " << u << " v " << v;
       inked += want != 0;
     }
@@ -219,7 +221,7 @@ TEST_F(TextLayout, TextIsDrawnInTheCurrentColourOnly) {
 TEST_F(TextLayout, TextIsClippedAtTheViewportInEveryFontAndDirection) {
   const int left = 200, top = 100, right = 300, bottom = 160;
   auto drawAcrossTheEdges = [&](int font, int dir, bool clip) {
-    setviewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
+    setviewport(0, 0, PictureWidth - 1, PictureHeight - 1, true);
     std::memset(FrameBuffer, 7, sizeof FrameBuffer);
     setviewport(left, top, right, bottom, clip);
     setcolor(15);
@@ -236,9 +238,9 @@ TEST_F(TextLayout, TextIsClippedAtTheViewportInEveryFontAndDirection) {
       const auto whole = drawAcrossTheEdges(font, dir, false);
       const auto cut = drawAcrossTheEdges(font, dir, true);
       int inside = 0, outsideInk = 0;
-      for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x) {
-          const size_t i = static_cast<size_t>(y) * ScreenWidth + x;
+      for (int y = 0; y < PictureHeight; ++y)
+        for (int x = 0; x < PictureWidth; ++x) {
+          const size_t i = static_cast<size_t>(y) * PictureWidth + x;
           if (x >= left && x <= right && y >= top && y <= bottom) {
             ASSERT_EQ(cut[i], whole[i]) << x << "," << y;
             inside += cut[i] == 15;
@@ -250,7 +252,7 @@ TEST_F(TextLayout, TextIsClippedAtTheViewportInEveryFontAndDirection) {
       EXPECT_GT(inside, 100);
       EXPECT_GT(outsideInk, 100);  // the texts did cross the edges
     }
-  setviewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
+  setviewport(0, 0, PictureWidth - 1, PictureHeight - 1, true);
 }
 
 TEST_F(TextLayout, TextIsPlacedInViewportCoordinates) {
@@ -258,7 +260,7 @@ TEST_F(TextLayout, TextIsPlacedInViewportCoordinates) {
     const Box screen = Ink(font, 0, 2, 0, 2, 150, 90, "Moved");
     setviewport(100, 50, 500, 300, true);
     const Box moved = Ink(font, 0, 2, 0, 2, 50, 40, "Moved");
-    setviewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
+    setviewport(0, 0, PictureWidth - 1, PictureHeight - 1, true);
     EXPECT_EQ(moved.x1, screen.x1) << FontNames[font];
     EXPECT_EQ(moved.y1, screen.y1) << FontNames[font];
     EXPECT_EQ(moved.x2, screen.x2) << FontNames[font];
@@ -284,7 +286,7 @@ TEST_F(TextLayout, UnclippedTextStaysOnTheScreen) {
         for (int y : {-3000, -400, 700, 3000}) outtextxy(x, y, "Far away");
       EXPECT_TRUE(InkBox().Empty()) << FontNames[font];
     }
-  setviewport(0, 0, ScreenWidth - 1, ScreenHeight - 1, true);
+  setviewport(0, 0, PictureWidth - 1, PictureHeight - 1, true);
 }
 
 // An unregistered stroked font gives font 0 at size 1, in the asked direction.

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/whole_machine.h"
 #include "machine/graphics/fonts/font_image.h"
 #include "tests/support/open_surface.h"
+
 
 namespace {
 

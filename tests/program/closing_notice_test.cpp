@@ -6,11 +6,12 @@
 #include <string>
 
 #include "program/app/velmor.h"
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "machine/console/console.h"
 #include "machine/console/crt.h"
 #include "hosts/headless/headless_host.h"
 #include "program/screenkit/screenkit.h"
+
 
 namespace {
 

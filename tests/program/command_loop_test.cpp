@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "program/app/app_state.h"
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "machine/console/console.h"
 #include "machine/mousedriver/mouse_driver.h"
 #include "tests/support/scenario.h"
+
 
 namespace {
 

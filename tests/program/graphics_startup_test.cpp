@@ -10,12 +10,13 @@
 
 #include "program/app/velmor.h"
 #include "program/mouse/mouse.h"
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "machine/console/console.h"
 #include "machine/console/crt.h"
 #include "hosts/headless/headless_host.h"
 #include "machine/graphics/surface.h"
 #include "program/screenkit/screenkit.h"
+
 
 namespace {
 
@@ -58,8 +59,8 @@ TEST_P(Adapter, OnlyEgaAndVgaOpenTheSurface) {
     EXPECT_EQ(Surface.color, 15);
     EXPECT_EQ(Surface.fillColor, 15);
     int black = 0;
-    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) black += FrameBuffer[i] == 0;
-    EXPECT_EQ(black, ScreenWidth * ScreenHeight);
+    for (int i = 0; i < PictureWidth * PictureHeight; ++i) black += FrameBuffer[i] == 0;
+    EXPECT_EQ(black, PictureWidth * PictureHeight);
   } else {
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 0);
@@ -119,15 +120,15 @@ TEST(StartGraphics, OpensBlackWithTheDefaultsWhateverWasThereBefore) {
   // Whatever the framebuffer held before, the opened surface is black with the defaults.
   HeadlessHost host;
   RunProgram(host, [] {
-    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) FrameBuffer[i] = static_cast<ColourNumber>(i % 16);
+    for (int i = 0; i < PictureWidth * PictureHeight; ++i) FrameBuffer[i] = static_cast<ColourNumber>(i % 16);
     Surface.color = 3;
     Surface.fillColor = 4;
     Surface.viewport = Viewport{10, 10, 20, 20, false};
     StartGraphicsOnly();
   });
   int black = 0;
-  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) black += FrameBuffer[i] == 0;
-  EXPECT_EQ(black, ScreenWidth * ScreenHeight);
+  for (int i = 0; i < PictureWidth * PictureHeight; ++i) black += FrameBuffer[i] == 0;
+  EXPECT_EQ(black, PictureWidth * PictureHeight);
   EXPECT_EQ(Surface.color, 15);
   EXPECT_EQ(Surface.fillColor, 15);
   EXPECT_EQ(Surface.viewport.right, 639);

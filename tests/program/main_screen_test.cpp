@@ -6,10 +6,11 @@
 
 #include "program/app/velmor.h"
 #include "program/mouse/mouse.h"
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "machine/mousedriver/mouse_driver.h"
 #include "tests/support/open_surface.h"
 #include "tests/support/reference_picture.h"
+
 
 namespace {
 

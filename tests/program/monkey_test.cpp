@@ -29,18 +29,19 @@
 #include "program/mouse/cursor_shapes.h"
 #include "hosts/headless/headless_host.h"
 #include "tests/support/png.h"
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "machine/mousedriver/mouse_driver.h"
 #include "machine/graphics/surface.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
+
 #endif
 
 namespace {
 
-constexpr int W = ScreenWidth;
+constexpr int W = PictureWidth;
 // The drawing area's interior and the message box's interior, screen pixels.
 constexpr int InLeft = AreaLeft, InTop = AreaTop, InRight = AreaRight, InBottom = AreaBottom;
 constexpr int MsgLeft = 111, MsgTop = 3, MsgRight = 349, MsgBottom = 32;
@@ -72,8 +73,8 @@ void ForEachFramePixel(int k, F f) {
 enum Kind : uint8_t { Interior, Fixed, MessageArea, FrameLine };
 const std::vector<uint8_t>& Kinds() {
   static const std::vector<uint8_t> kinds = [] {
-    std::vector<uint8_t> k(W * ScreenHeight, Fixed);
-    for (int y = 0; y < ScreenHeight; ++y)
+    std::vector<uint8_t> k(W * PictureHeight, Fixed);
+    for (int y = 0; y < PictureHeight; ++y)
       for (int x = 0; x < W; ++x) {
         if (x >= InLeft && x <= InRight && y >= InTop && y <= InBottom) k[y * W + x] = Interior;
         if (x >= MsgLeft && x <= MsgRight && y >= MsgTop && y <= MsgBottom) k[y * W + x] = MessageArea;
@@ -94,7 +95,7 @@ constexpr int TopBytes = InTop * W + InLeft;
 constexpr int MarginBytes = 2 * InLeft;  // 6 + 6, loaded as 8 + 4
 static_assert(MarginBytes == 12);
 constexpr int BottomStart = InBottom * W + InRight + 1;
-constexpr int BottomBytes = ScreenHeight * W - BottomStart;
+constexpr int BottomBytes = PictureHeight * W - BottomStart;
 
 enum class State { Title, Ready, SelectionStart, PassDelay, PassPoll, Tone, Pause, Drawing, Exiting };
 const char* NameOf(State s) {
@@ -456,7 +457,7 @@ void Checker::CheckInteriorBlack() {
 // Before the first dot: each point one pixel in its colour (a later point
 // covers an earlier one at the same place), the rest black.
 void Checker::CheckInteriorPoints() {
-  std::vector<uint8_t> want(W * ScreenHeight, 0);
+  std::vector<uint8_t> want(W * PictureHeight, 0);
   for (int i = 1; i <= placed_; ++i) want[PointY[i] * W + PointX[i]] = static_cast<uint8_t>(i);
   for (int y = InTop; y <= InBottom; ++y)
     for (int x = InLeft; x <= InRight; ++x)

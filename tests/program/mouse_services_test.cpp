@@ -11,12 +11,13 @@
 #include "tests/support/report_pointer.h"
 #include "program/mouse/cursor_shapes.h"
 #include "program/mouse/mouse.h"
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "machine/console/crt.h"
 #include "hosts/headless/headless_host.h"
 #include "machine/mousedriver/mouse_driver.h"
 #include "machine/graphics/surface.h"
 #include "tests/support/open_surface.h"
+
 
 namespace {
 

@@ -11,9 +11,10 @@
 
 #include "machine/host.h"
 #include "machine/interrupts/intr.h"
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "program/app/app_state.h"
 #include "tests/support/scenario.h"
+
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "program/app/app_state.h"
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "tests/support/scenario.h"
+
 
 namespace {
 

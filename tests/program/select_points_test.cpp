@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "program/app/app_state.h"
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "machine/mousedriver/mouse_driver.h"
 #include "tests/support/scenario.h"
+
 
 namespace {
 
@@ -82,14 +83,14 @@ TEST(SelectPoints, MarksFillTheCrossHairHoleAndShowThroughIt) {
   PlacePointAt(h, 200, 200, 200);
   h.stopAfterMs = 600;
   RunVelmor(h);
-  std::vector<uint8_t> visible(ScreenWidth * ScreenHeight);
+  std::vector<uint8_t> visible(PictureWidth * PictureHeight);
   ComposeVisiblePicture(visible.data());
   // The cursor still stands where the point was placed; its hole shows the mark.
   ASSERT_EQ(MousePoll.x + 8, 200);
   for (int y = 199; y <= 200; ++y)
-    for (int x = 199; x <= 200; ++x) EXPECT_EQ(visible[y * ScreenWidth + x], 1);
-  EXPECT_EQ(visible[197 * ScreenWidth + 199], 15);  // the white arm above the hole
-  EXPECT_EQ(visible[198 * ScreenWidth + 199], 0);   // its black outline
+    for (int x = 199; x <= 200; ++x) EXPECT_EQ(visible[y * PictureWidth + x], 1);
+  EXPECT_EQ(visible[197 * PictureWidth + 199], 15);  // the white arm above the hole
+  EXPECT_EQ(visible[198 * PictureWidth + 199], 0);   // its black outline
 }
 
 TEST(SelectPoints, RightClickBeforeAnyPointEndsWithNone) {

@@ -4,20 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/whole_machine.h"
 #include "program/screenkit/screenkit.h"
 #include "tests/support/open_surface.h"
+
 
 namespace {
 
 std::vector<uint8_t> Snapshot() { return std::vector<uint8_t>(FrameBuffer, FrameBuffer + sizeof FrameBuffer); }
 
 struct Box {
-  int x1 = ScreenWidth, y1 = ScreenHeight, x2 = -1, y2 = -1;
+  int x1 = PictureWidth, y1 = PictureHeight, x2 = -1, y2 = -1;
 };
 Box InkOf(int c) {
   Box b;
-  for (int y = 0; y < ScreenHeight; ++y)
-    for (int x = 0; x < ScreenWidth; ++x)
+  for (int y = 0; y < PictureHeight; ++y)
+    for (int x = 0; x < PictureWidth; ++x)
       if (PixelAt(x, y) == c) b.x1 = std::min(b.x1, x), b.y1 = std::min(b.y1, y), b.x2 = std::max(b.x2, x), b.y2 = std::max(b.y2, y);
   return b;
 }
@@ -48,9 +50,9 @@ TEST_F(Kit, ShadowTextDrawsABlackCopyOffsetUnderTheText) {
     ShadowText(100, 100, static_cast<int16_t>(offset), 12, "Chaos");
     EXPECT_EQ(Surface.color, 12);
     int black = 0;
-    for (int y = 0; y < ScreenHeight; ++y) {
-      for (int x = 0; x < ScreenWidth; ++x) {
-        const bool inText = text[y * ScreenWidth + x] == 12;
+    for (int y = 0; y < PictureHeight; ++y) {
+      for (int x = 0; x < PictureWidth; ++x) {
+        const bool inText = text[y * PictureWidth + x] == 12;
         if (inText) {
           ASSERT_EQ(PixelAt(x, y), 12) << "the text is drawn over its shadow";
           const uint8_t under = PixelAt(x + offset, y + offset);
@@ -58,7 +60,7 @@ TEST_F(Kit, ShadowTextDrawsABlackCopyOffsetUnderTheText) {
         }
         if (PixelAt(x, y) == 0) {
           ++black;
-          ASSERT_EQ(text[(y - offset) * ScreenWidth + (x - offset)], 12) << "stray shadow at " << x << "," << y;
+          ASSERT_EQ(text[(y - offset) * PictureWidth + (x - offset)], 12) << "stray shadow at " << x << "," << y;
         }
       }
     }
@@ -123,7 +125,7 @@ TEST_F(Kit, OvalButtonGeometry) {
     const Box magenta = InkOf(5);
     EXPECT_GT(magenta.x1, c.left);
     EXPECT_LT(magenta.x2, c.right);
-    EXPECT_EQ(CountColour(7), ScreenWidth * ScreenHeight - CountColour(15) - CountColour(5));
+    EXPECT_EQ(CountColour(7), PictureWidth * PictureHeight - CountColour(15) - CountColour(5));
     EXPECT_EQ(PixelAt((c.x1 + c.x2) / 2, (c.y1 + c.y2) / 2), 5);
   }
 }

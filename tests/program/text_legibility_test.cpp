@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/whole_machine.h"
 #include "program/app/velmor.h"
 #include "machine/graphics/fonts/font_image.h"
 #include "machine/graphics/graph.h"
 #include "tests/support/open_surface.h"
+
 
 namespace {
 
@@ -66,7 +68,7 @@ std::string Describe(const Placed& p) {
          std::to_string(p.y) + ")";
 }
 
-// The pixels a drawing inked, as sorted indices y × ScreenWidth + x.
+// The pixels a drawing inked, as sorted indices y × PictureWidth + x.
 using Ink = std::vector<int>;
 
 Ink Draw(const Placed& p, std::string_view text) {
@@ -76,7 +78,7 @@ Ink Draw(const Placed& p, std::string_view text) {
   settextjustify(p.h, p.v);
   outtextxy(p.x, p.y, text);
   Ink ink;
-  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i)
+  for (int i = 0; i < PictureWidth * PictureHeight; ++i)
     if (FrameBuffer[i] != 0) ink.push_back(i);
   return ink;
 }
@@ -84,12 +86,12 @@ Ink Draw(const Placed& p, std::string_view text) {
 // Two inks touch when a pixel of one is on or next to (8 neighbours) a pixel of the other.
 bool Touch(const Ink& a, const Ink& b) {
   for (int p : a) {
-    const int x = p % ScreenWidth, y = p / ScreenWidth;
+    const int x = p % PictureWidth, y = p / PictureWidth;
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) {
         const int nx = x + dx, ny = y + dy;
-        if (nx >= 0 && nx < ScreenWidth && ny >= 0 && ny < ScreenHeight &&
-            std::binary_search(b.begin(), b.end(), ny * ScreenWidth + nx))
+        if (nx >= 0 && nx < PictureWidth && ny >= 0 && ny < PictureHeight &&
+            std::binary_search(b.begin(), b.end(), ny * PictureWidth + nx))
           return true;
       }
   }

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/whole_machine.h"
 #include "program/app/velmor.h"
 #include "tests/support/open_surface.h"
+
 
 namespace {
 
@@ -19,16 +21,16 @@ struct Rect {
 
 // The ink of one text: which pixels, and their bounds.
 struct Ink {
-  std::vector<bool> at = std::vector<bool>(ScreenWidth * ScreenHeight);
-  Rect box{ScreenWidth, ScreenHeight, -1, -1};
+  std::vector<bool> at = std::vector<bool>(PictureWidth * PictureHeight);
+  Rect box{PictureWidth, PictureHeight, -1, -1};
   bool Empty() const { return box.x2 < box.x1; }
   bool Has(int x, int y) const {
-    return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight && at[y * ScreenWidth + x];
+    return x >= 0 && x < PictureWidth && y >= 0 && y < PictureHeight && at[y * PictureWidth + x];
   }
   bool Within(Rect r) const { return box.x1 >= r.x1 && box.y1 >= r.y1 && box.x2 <= r.x2 && box.y2 <= r.y2; }
   bool InRow(int y) const {
-    for (int x = 0; x < ScreenWidth; ++x)
-      if (at[y * ScreenWidth + x]) return true;
+    for (int x = 0; x < PictureWidth; ++x)
+      if (at[y * PictureWidth + x]) return true;
     return false;
   }
 };
@@ -49,10 +51,10 @@ Ink Draw(const Placed& p) {
   if (p.shadow) outtextxy(p.x + p.shadow, p.y + p.shadow, p.text);
   outtextxy(p.x, p.y, p.text);
   Ink ink;
-  for (int y = 0; y < ScreenHeight; ++y)
-    for (int x = 0; x < ScreenWidth; ++x)
+  for (int y = 0; y < PictureHeight; ++y)
+    for (int x = 0; x < PictureWidth; ++x)
       if (PixelAt(x, y) != 0) {
-        ink.at[y * ScreenWidth + x] = true;
+        ink.at[y * PictureWidth + x] = true;
         ink.box = {std::min(ink.box.x1, x), std::min(ink.box.y1, y), std::max(ink.box.x2, x), std::max(ink.box.y2, y)};
       }
   return ink;
@@ -109,7 +111,7 @@ TEST_F(TextPlacement, MessageLinesAreApart) {
     for (int lower = 1; lower <= 4; ++lower) {
       const Ink a = Draw({"upper", SmallFont, 0, 4, 0, 2, 120, 7, Messages[upper], 0});
       const Ink b = Draw({"lower", SmallFont, 0, 4, 0, 2, 120, 19, Messages[lower], 0});
-      for (int y = 0; y < ScreenHeight; ++y)
+      for (int y = 0; y < PictureHeight; ++y)
         EXPECT_FALSE(a.InRow(y) && b.InRow(y)) << "lines " << upper << " and " << lower << " share row " << y;
     }
 }
@@ -157,7 +159,7 @@ TEST_F(TextPlacement, TitleScreenTextsStayApart) {
     const Ink& ink = inks.back();
     ASSERT_FALSE(ink.Empty()) << p.what;
     // Not cut at the screen's edge: drawn whole inside it, with a pixel to spare.
-    EXPECT_TRUE(ink.Within({1, 1, ScreenWidth - 2, ScreenHeight - 2})) << p.what << ": ink " << Show(ink.box);
+    EXPECT_TRUE(ink.Within({1, 1, PictureWidth - 2, PictureHeight - 2})) << p.what << ": ink " << Show(ink.box);
     int onGo = 0;
     for (int y = goBox.y1; y <= goBox.y2; ++y)
       for (int x = goBox.x1; x <= goBox.x2; ++x) onGo += ink.Has(x, y);

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/support/whole_machine.h"
 #include "tests/support/report_pointer.h"
 #include "program/mouse/cursor_shapes.h"
 #include "tests/support/open_surface.h"
 #include "tests/support/scenario.h"
+
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "machine/console/crt.h"
 #include "hosts/headless/headless_host.h"
 #include "program/tunes/tunes.h"

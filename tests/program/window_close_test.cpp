@@ -7,10 +7,11 @@
 
 #include "machine/console/console.h"
 #include "machine/console/crt.h"
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "program/mouse/mouse.h"
 #include "program/screenkit/screenkit.h"
 #include "tests/support/scenario.h"
+
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "hosts/headless/headless_host.h"
 #include "machine/console/crt.h"
 #include "machine/graphics/surface.h"
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 #include "program/mouse/mouse.h"
 #include "program/screenkit/screenkit.h"
 
@@ -28,7 +28,7 @@ class OpenSurface : public ::testing::Test {
     RegisterFonts();
   }
   // Counts pixels of colour c in the screen rectangle, ends included.
-  static int CountColour(int c, int x1 = 0, int y1 = 0, int x2 = ScreenWidth - 1, int y2 = ScreenHeight - 1) {
+  static int CountColour(int c, int x1 = 0, int y1 = 0, int x2 = PictureWidth - 1, int y2 = PictureHeight - 1) {
     int n = 0;
     for (int y = y1; y <= y2; ++y)
       for (int x = x1; x <= x2; ++x) n += PixelAt(x, y) == c;

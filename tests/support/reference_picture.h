@@ -11,19 +11,20 @@
 
 #include "hosts/headless/headless_host.h"
 #include "tests/support/png.h"
+#include "tests/support/whole_machine.h"
 #include "machine/graphics/surface.h"
 
 inline void ExpectMatchesReference(const std::string& name) {
   const std::string reference = std::string(VELMOR_SOURCE_DIR) + "/tests/reference/" + name + ".png";
   if (const char* update = std::getenv("VELMOR_UPDATE_REFERENCES"); update && *update == '1') {
-    ASSERT_TRUE(WritePng(reference, FrameBytes(), ScreenWidth, ScreenHeight));
+    ASSERT_TRUE(WritePng(reference, FrameBytes(), PictureWidth, PictureHeight));
     return;
   }
   std::vector<uint8_t> want;
   int w = 0, h = 0;
   ASSERT_TRUE(ReadPng(reference, want, w, h)) << "cannot read " << reference;
-  ASSERT_EQ(w, ScreenWidth);
-  ASSERT_EQ(h, ScreenHeight);
+  ASSERT_EQ(w, PictureWidth);
+  ASSERT_EQ(h, PictureHeight);
   std::vector<uint8_t> diff(want.size(), 0);
   int differing = 0;
   for (size_t i = 0; i < want.size(); ++i)
@@ -31,7 +32,7 @@ inline void ExpectMatchesReference(const std::string& name) {
   if (differing == 0) return;
   const std::string actual = std::string(VELMOR_BUILD_DIR) + "/" + name + ".actual.png";
   const std::string difference = std::string(VELMOR_BUILD_DIR) + "/" + name + ".diff.png";
-  WritePng(actual, FrameBytes(), ScreenWidth, ScreenHeight);
-  WritePng(difference, diff.data(), ScreenWidth, ScreenHeight);
+  WritePng(actual, FrameBytes(), PictureWidth, PictureHeight);
+  WritePng(difference, diff.data(), PictureWidth, PictureHeight);
   ADD_FAILURE() << differing << " pixels differ from " << reference << "; see " << actual << " and " << difference;
 }

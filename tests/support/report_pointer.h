@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "machine/host.h"
-#include "machine/machine.h"
+#include "tests/support/whole_machine.h"
 
 inline void ReportPointerAt(int x, int y) {
   MachinePointer(PointerEvent{CurrentHost().NowUs(), x, y, Pointer.held, false});

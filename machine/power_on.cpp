@@ -1,0 +1,29 @@
+// The one power-on that puts the whole machine into its starting state:
+// surface closed with nothing registered, framebuffer black, console blank at
+// the host's size, driver unpowered, no press waiting, seed 0, full pace, no
+// monitor, no far-pointer segments, no substitutes, no close handler.
+#include <cstring>
+
+#include "machine/host.h"
+#include "machine/mousedriver/mouse_driver.h"
+#include "machine/state.h"
+
+using namespace machine;
+
+void PowerOnMachine(Host& host) {
+  MachineHost = &host;
+  WindowCloseHandler = nullptr;
+  Surface = SurfaceState{};
+  Plot = PlotWindow{};  // closed
+  std::memset(FrameBuffer, 0, sizeof FrameBuffer);
+  SurfaceTouched = false;
+  PictureDirty = true;
+  Substitutes = ImageSubstitutes{};
+  InitConsole();  // the text screen as the process finds it: blank, grey on black
+  RandSeed = 0;
+  InterruptMonitor = nullptr;
+  Segments = SegmentTable{};
+  MouseDriverPowerOn();
+  Pointer = PointerState{};
+  Turns = TurnState{};
+}
