@@ -84,6 +84,6 @@ TerminalCodes& TerminalEncoder() {
 void TerminalWrite(std::string_view bytes) { WriteAll(bytes.data(), bytes.size()); }
 
 void RestoreTerminal() {
-  if (!ansiMode || codes == nullptr) return;
-  TerminalWrite(codes->Reset());
+  if (codes == nullptr) return;
+  TerminalWrite(codes->Reset() + codes->FreshLine());
 }

@@ -13,5 +13,6 @@ int TerminalColumns();  // from the terminal, or 80
 int TerminalRows();     // from the terminal, or 25
 TerminalCodes& TerminalEncoder();
 void TerminalWrite(std::string_view bytes);
-// Attributes reset and cursor shown (ANSI mode only); safe to call again.
+// Attributes reset and cursor shown (ANSI mode only), and the cursor on a
+// fresh line if the text left it after column 1; safe to call again.
 void RestoreTerminal();

@@ -32,14 +32,17 @@ std::string TerminalCodes::Colours(int foreground, int background) {
 }
 
 std::string TerminalCodes::Clear(int foreground, int background) {
-  if (ansi_) return Colours(foreground, background) + "\x1b[2J\x1b[H";
-  std::string out = column_ != 1 ? "\n" : "";
+  std::string out = ansi_ ? Colours(foreground, background) + "\x1b[2J\x1b[H" : column_ != 1 ? "\n" : "";
   column_ = row_ = 1;
   return out;
 }
 
 std::string TerminalCodes::Move(int column, int row) {
-  if (ansi_) return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  if (ansi_) {
+    column_ = column;
+    row_ = row;
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  }
   std::string out;
   if (row > row_) {
     out.append(static_cast<size_t>(row - row_), '\n');
@@ -58,22 +61,24 @@ std::string TerminalCodes::Move(int column, int row) {
 std::string TerminalCodes::Text(std::string_view text, int foreground, int background) {
   std::string out = Colours(foreground, background);
   for (char ch : text) out += (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ? ' ' : ch;
-  if (!ansi_) {
-    // Follow the console's wrap at the right edge, so later moves count rows right.
-    column_ += static_cast<int>(text.size());
-    while (column_ > columns_) {
-      column_ -= columns_;
-      row_ = std::min(row_ + 1, rows_);
-    }
+  // Follow the console's wrap at the right edge, so later moves count rows right.
+  column_ += static_cast<int>(text.size());
+  while (column_ > columns_) {
+    column_ -= columns_;
+    row_ = std::min(row_ + 1, rows_);
   }
   return out;
 }
 
 std::string TerminalCodes::LineEnd() {
-  if (ansi_) return "\r\n";
   column_ = 1;
   row_ = std::min(row_ + 1, rows_);
-  return "\n";
+  return ansi_ ? "\r\n" : "\n";
+}
+
+std::string TerminalCodes::FreshLine() {
+  if (column_ == 1) return {};
+  return LineEnd();
 }
 
 std::string TerminalCodes::Reset() {

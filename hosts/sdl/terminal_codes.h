@@ -26,11 +26,14 @@ class TerminalCodes {
   std::string LineEnd();
   // Attributes reset and cursor shown; nothing in plain mode.
   std::string Reset();
+  // A line end when the text has left the cursor after column 1, so that
+  // what follows the program (the shell's prompt) starts on a fresh line.
+  std::string FreshLine();
 
  private:
   std::string Colours(int foreground, int background);
   bool ansi_;
   int columns_, rows_;
   int fg_ = 7, bg_ = 0;       // the colours last set on the terminal
-  int column_ = 1, row_ = 1;  // plain mode: where the text so far has left the cursor
+  int column_ = 1, row_ = 1;  // where the text so far has left the cursor
 };

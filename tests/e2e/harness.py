@@ -33,7 +33,9 @@ REFERENCE_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "
 # The closing notice: (row, column of its first character, colour) of each
 # line, rows and columns 1-based; every other row of the screen stays blank.
 NOTICE_LAYOUT = ((5, 10, 12), (6, 32, 12), (8, 30, 11), (9, 30, 11), (10, 30, 11), (12, 15, 14))
-NOTICE_CURSOR = (15, 14)  # where the notice leaves the cursor: column, row
+NOTICE_CURSOR = (15, 14)  # where the notice leaves the console's cursor: column, row
+# The program leaves the terminal on a fresh line, below the notice, for the shell's prompt.
+EXIT_CURSOR = (1, NOTICE_CURSOR[1] + 1)
 AUDIO_RATE = 48000        # the speaker opens the device at 48 kHz, mono, 32-bit float
 
 
@@ -445,8 +447,9 @@ class Pane:
     def check_notice(self):
         """The closing notice on the pane: the lines at their rows and
         columns in their colours, the rest blank, the cursor where the
-        notice left it and shown; and nothing else was ever written to the
-        terminal, before the notice or after it."""
+        program left it (a fresh line below the notice) and shown; and
+        nothing else was ever written to the terminal, before the notice or
+        after it."""
         screen = self.cells()
         texts = check_notice_rows([row_text(r) for r in screen], "terminal")
         for row, column, colour in NOTICE_LAYOUT:
@@ -455,7 +458,8 @@ class Pane:
             wrong = {(c.fg, tuple(sorted(map(str, c.attrs)))) for c in inked} - {(colour, ())}
             check(not wrong, "row %d: colours %s, want %d alone" % (row, sorted(wrong, key=str), colour))
         (column, row), shown = self.cursor()
-        check((column, row) == NOTICE_CURSOR, "cursor at column %d row %d after the notice" % (column, row))
+        check((column, row) == EXIT_CURSOR, "cursor at column %d row %d after the program, want %s" % (
+            column, row, EXIT_CURSOR))
         check(shown, "the cursor is hidden after the program ended")
         # The program's last bytes reset the terminal and show its cursor.
         wait_for("the notice and the reset in the recording",

@@ -172,6 +172,27 @@ TEST(TerminalCodes, PlainMovesFollowWrapsAndNeverGoBack) {
   EXPECT_EQ(t.Clear(7, 0), "");  // already at the start of a line
 }
 
+TEST(TerminalCodes, AFreshLineOnlyWhereTheTextLeftTheCursorMidLine) {
+  // The closing notice ends with the cursor at column 15 of row 14: the
+  // shell's prompt after the program must not start there.
+  for (bool ansi : {true, false}) {
+    SCOPED_TRACE(ansi ? "ansi" : "plain");
+    const std::string end = ansi ? "\r\n" : "\n";
+    TerminalCodes t(ansi, 80, 25);
+    EXPECT_EQ(t.FreshLine(), "");  // nothing written
+    t.Move(15, 14);
+    EXPECT_EQ(t.FreshLine(), end);
+    EXPECT_EQ(t.FreshLine(), "");  // once
+    t.Text("refused", 7, 0);
+    t.LineEnd();
+    EXPECT_EQ(t.FreshLine(), "");  // a line already ended
+    t.Text(std::string(80, 'x'), 7, 0);  // up to the right edge: the next character starts a new row
+    EXPECT_EQ(t.FreshLine(), "");
+    t.Text("y", 7, 0);
+    EXPECT_EQ(t.FreshLine(), end);
+  }
+}
+
 // ---- speaker ----
 
 constexpr double Rate = 48000, Amp = 0.25;
