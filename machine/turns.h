@@ -16,7 +16,7 @@
 #include "machine/host.h"
 #include "machine/interrupts/registers.h"
 
-constexpr unsigned MaxPollsPerTurn = 16384;  // a drawing's host turn about every 45 µs on a desktop
+constexpr unsigned MaxPollsPerTurn = 16384;  // a drawing's host turn every 45 to 70 µs on a desktop
 constexpr uint64_t MaxTurnSpanUs = 200;      // and at most about this far apart on a slower one (µs)
 constexpr uint64_t FirstIdleWaitUs = 1000, MaxIdleWaitUs = 16000;
 constexpr unsigned PacedTurnsPerSecond = 240;  // at a set pace, batches a second

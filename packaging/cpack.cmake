@@ -1,4 +1,4 @@
-# The Debian package (`cpack -G DEB` in the build folder, or scripts/package):
+# The Debian package (`cpack -G DEB` in the build folder; scripts/test-install builds and checks it):
 # velmor_VERSION_ARCH.deb with what the install rules lay out under /usr, the
 # binary stripped, its library dependencies found by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)

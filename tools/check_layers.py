@@ -97,7 +97,7 @@ def self_test():
         ("program/mouse/mouse.h", '#include "machine/mousedriver/mouse_driver.h"', False),
         ("program/screenkit/x.cpp", '#include "machine/host.h"', False),
         ("program/tunes/t.cpp", '#include "hosts/headless/headless_host.h"', False),
-        ("machine/graphics/graph.cpp", '#include "machine/machine.h"', True),
+        ("machine/graphics/graph.cpp", '#include "machine/state.h"', True),
         ("machine/graphics/graph.cpp", '#include "program/app/velmor.h"', False),
         ("machine/host.cpp", '#include "hosts/sdl/sdl_host.h"', False),
         ("hosts/sdl/sdl_host.cpp", '#include "machine/host.h"', True),
