@@ -26,7 +26,7 @@ void SetWindowIcon(SDL_Window* window) {
   std::vector<Uint32> pixels(static_cast<size_t>(n) * n);
   for (size_t i = 0; i < pixels.size(); ++i) {
     const uint8_t c = WindowIconColours[i];
-    pixels[i] = c == 0 ? 0u : (0xFF000000u | Palette[c & 15]);
+    pixels[i] = c == WindowIconTransparent ? 0u : (0xFF000000u | Palette[c & 15]);
   }
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), n, n, 32, n * 4, SDL_PIXELFORMAT_ARGB8888);
   if (icon == nullptr) return;

@@ -3,12 +3,13 @@
 // on Wayland (the entry's name, invalid.velmor.Velmor), and the icon, the
 // program's own chaos-game figure, 64 × 64 pixels, drawn at build time by
 // tools/make_icon.cpp (the same picture as the installed icons) and compiled
-// in as colour numbers, 0 transparent.
+// in as colour numbers, WindowIconTransparent where it shows nothing.
 #pragma once
 #include <cstdint>
 
 struct SDL_Window;
 
+constexpr uint8_t WindowIconTransparent = 16;  // no colour number: nothing shows there
 extern const int WindowIconSize;          // pixels, each side
 extern const uint8_t WindowIconColours[];  // WindowIconSize² colour numbers, row-major
 
