@@ -68,8 +68,10 @@ test('a whole session: title, Go, three points, the figure, New, one point, Exit
     assert.equal(title.offPalette(), 0, 'canvas pixels in no palette colour');
     assert.deepEqual([title.width, title.height], [640, 350], "the canvas's backing store");
 
-    // A person's press on Go is still held when the ready state looks: it counts as New.
+    // A person's press on Go, then New in the ready state.
     await v.press(...GO);
+    await v.waitReady();
+    await v.press(...NEW, {holdMs: CLICK_MS});
     await v.waitCursor('point selection', CROSS_HAIR, SELECTION_START);
     let p = await v.waitPicture("point selection's screen", (q) => selectionProblems(q, 1, new Map(), SELECTION_START));
     assert.equal(p.count(2, 0, 0, 639, 349) > 10000, true, 'no green ground');

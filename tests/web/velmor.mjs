@@ -180,11 +180,19 @@ export class Velmor {
     return this.waitCursor('the title screen', ARROW, GO);
   }
 
-  // A person's press on Go, still held when the ready state looks: it counts
-  // as New there, and point selection starts.
+  // The ready state: the main screen, its arrow on New, waiting for a click.
+  waitReady() {
+    return this.waitCursor('the ready state', ARROW, STRIP_START);
+  }
+
+  // A person's press on Go, then a click on New once the ready state waits
+  // for it: point selection starts. (The press on Go belongs to the title
+  // screen alone, however long it is held.)
   async startSelection() {
     await this.waitTitle();
     await this.press(...GO);
+    await this.waitReady();
+    await this.press(...NEW, {holdMs: CLICK_MS});
     return this.waitCursor('point selection', CROSS_HAIR, SELECTION_START);
   }
 
