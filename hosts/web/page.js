@@ -106,7 +106,7 @@ var VelmorPage = (function () {
   let layouts = 0;        // counts stage resizes and pixel-ratio changes
   const touches = new Set();
   // The fingers' gesture: {first, kind: 'pending' | 'left' | 'right' | 'done',
-  // downAt, landX, landY, x, y, timer}; places in device pixels of the stage.
+  // x, y, timer}; x, y: the first finger's place, device pixels of the stage.
   let gesture = null;
 
   function inputCame() {
@@ -151,25 +151,25 @@ var VelmorPage = (function () {
     if (queuedButtons !== 0) report(now(), queuedX, queuedY, 0, queuedTouch);
   }
 
-  // A finger is the left button, pressed where it lands. Two fingers down
-  // within TAP_WINDOW_MS are the right button instead, so the first finger's
-  // press waits that long before it is reported (with the time it landed);
-  // a quicker tap is reported as it is lifted, press and release.
+  // A finger is the left button. Two fingers down within TAP_WINDOW_MS are
+  // the right button instead, so the first finger's press is reported only
+  // once the page knows it is the left button, there and then: as it is
+  // lifted for a quicker tap (press and release: a short drag places its
+  // point where it ends), TAP_WINDOW_MS after it landed otherwise.
   function touchDown(e) {
     touches.add(e.pointerId);
-    const [x, y] = stagePlace(e), t = eventTime(e);
     if (!gesture) {
-      const g = gesture = {first: e.pointerId, kind: 'pending', downAt: t, landX: x, landY: y, x, y, timer: 0};
+      const [x, y] = stagePlace(e);
+      const g = gesture = {first: e.pointerId, kind: 'pending', x, y, timer: 0};
       g.timer = setTimeout(() => {
         if (g.kind !== 'pending') return;
         g.kind = 'left';
-        report(g.downAt, g.landX, g.landY, 1, true);
-        if (g.x !== g.landX || g.y !== g.landY) report(now(), g.x, g.y, 1, true);
+        report(now(), g.x, g.y, 1, true);
       }, TAP_WINDOW_MS);
     } else if (gesture.kind === 'pending') {
       clearTimeout(gesture.timer);
       gesture.kind = 'right';
-      report(t, gesture.x, gesture.y, 2, true);
+      report(eventTime(e), gesture.x, gesture.y, 2, true);
     }
   }
 
@@ -187,8 +187,9 @@ var VelmorPage = (function () {
     if (e.pointerId === g.first) [g.x, g.y] = stagePlace(e);
     if (g.kind === 'pending' && e.pointerId === g.first) {
       clearTimeout(g.timer);
-      report(g.downAt, g.landX, g.landY, 1, true);
-      report(eventTime(e), g.x, g.y, 0, true);
+      const t = eventTime(e);
+      report(t, g.x, g.y, 1, true);
+      report(t, g.x, g.y, 0, true);
       g.kind = 'done';
     } else if ((g.kind === 'left' && e.pointerId === g.first) || g.kind === 'right') {
       report(eventTime(e), g.x, g.y, 0, true);
