@@ -224,14 +224,20 @@ var VelmorPage = (function () {
 
   // Writes the stage into a PageInput (page.h) at `at`, and with `max`, the
   // queued pointer records into the PagePointer array at `pointers`, taking them.
+  // The stage's size is measured once a layout (the host lays the picture
+  // out anew only when the count changes).
+  let stageSize = null, sizedFor = -1;
   function takeInput(at, pointers, max) {
-    const ratio = window.devicePixelRatio || 1;
-    const box = stage.getBoundingClientRect();
+    if (sizedFor !== layouts) {
+      const ratio = window.devicePixelRatio || 1;
+      const box = stage.getBoundingClientRect();
+      stageSize = [Math.max(1, Math.round(box.width * ratio)), Math.max(1, Math.round(box.height * ratio))];
+      sizedFor = layouts;
+    }
     HEAPF64[at >> 3] = frameMs;
     HEAPF64[(at >> 3) + 1] = frameAt;
     const i = at >> 2;
-    HEAP32[i + 4] = Math.max(1, Math.round(box.width * ratio));
-    HEAP32[i + 5] = Math.max(1, Math.round(box.height * ratio));
+    [HEAP32[i + 4], HEAP32[i + 5]] = stageSize;
     HEAP32[i + 6] = layouts;
     const n = Math.min(queue.length, max);
     for (let k = 0; k < n; k++) {
