@@ -14,7 +14,7 @@ EM_JS(int, JsOpenScreen, (), { return VelmorPage.openScreen() ? 1 : 0; });
 EM_JS(void, JsCloseScreen, (), { VelmorPage.closeScreen(); });
 EM_JS(void, JsLayout, (int x, int y, int w, int h), { VelmorPage.layout(x, y, w, h); });
 EM_JS(void, JsPresent, (const uint32_t* pixels, int count), { VelmorPage.present(pixels, count); });
-EM_JS(void, JsInput, (PageInput* at, int take), { VelmorPage.input(at, take); });
+EM_JS(void, JsInput, (PageInput* at, PagePointer* pointers, int max), { VelmorPage.input(at, pointers, max); });
 EM_JS(double, JsNow, (), { return VelmorPage.now(); });
 EM_ASYNC_JS(int, JsWait, (int wakeOn, double untilMs), { return await VelmorPage.wait(wakeOn, untilMs); });
 EM_JS(void, JsTone, (double hertz, double atMs), { VelmorPage.tone(hertz, atMs); });
@@ -34,8 +34,8 @@ bool PageOpenScreen() { return JsOpenScreen() != 0; }
 void PageCloseScreen() { JsCloseScreen(); }
 void PageLayout(int x, int y, int width, int height) { JsLayout(x, y, width, height); }
 void PagePresent(const uint32_t* pixels) { JsPresent(pixels, PicturePixels); }
-void PageTakeInput(PageInput& in) { JsInput(&in, 1); }
-void PagePeekInput(PageInput& in) { JsInput(&in, 0); }
+void PageTakeInput(PageInput& in, PagePointer* pointers) { JsInput(&in, pointers, PagePointerMax); }
+void PagePeekInput(PageInput& in) { JsInput(&in, nullptr, 0); }
 double PageNow() { return JsNow(); }
 int PageWait(int wakeOn, double untilMs) { return JsWait(wakeOn, untilMs); }
 void PageTone(double hertz, double atMs) { JsTone(hertz, atMs); }

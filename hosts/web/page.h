@@ -11,21 +11,25 @@ constexpr int WakeOnInput = 1;  // pointer news, a new stage size or pixel ratio
 constexpr int WakeOnFrame = 2;  // the display's next refresh (requestAnimationFrame)
 constexpr int WakeOnTime = 4;   // the time given
 
-// The pointer and the stage as the page last saw them.
+// The stage and the display as the page last saw them.
 struct PageInput {
-  double x = 0, y = 0;       // the pointer, device pixels from the stage's top left corner
   double frameMs = 16.7;     // the display's refresh interval, as measured
   double frameAtMs = -1;     // when the last refresh waited for began (run clock)
   int32_t stageWidth = 1, stageHeight = 1;  // device pixels
   int32_t layout = 0;        // counts stage resizes and pixel-ratio changes
-  int32_t held = 0;          // buttons held (1 left, 2 right, 4 middle)
-  int32_t pressed = 0;       // buttons that went down since the last take
-  int32_t contacts = 0;      // touches and pen contacts so far; each puts the pointer where it lands
-  int32_t pointerKnown = 0;  // the pointer has been over the page
+  int32_t pointers = 0;      // PagePointer records written by PageTakeInput
 };
-// page.js reads and writes the struct at these offsets (bytes).
-static_assert(offsetof(PageInput, frameAtMs) == 24 && offsetof(PageInput, stageWidth) == 32 &&
-              offsetof(PageInput, pointerKnown) == 56 && sizeof(PageInput) == 64);
+// One thing the pointer did, as the page queued it, in order.
+struct PagePointer {
+  double atMs = 0;           // when (run clock)
+  double x = 0, y = 0;       // where, device pixels from the stage's top left corner (anywhere on the page)
+  int32_t buttons = 0;       // held after it (1 left, 2 right, 4 middle)
+  int32_t touch = 0;         // a finger, not a mouse or a pen
+};
+constexpr int PagePointerMax = 256;  // the page's queue holds this many; the oldest goes first when full
+// page.js reads and writes the structs at these offsets (bytes).
+static_assert(offsetof(PageInput, stageWidth) == 16 && offsetof(PageInput, pointers) == 28 && sizeof(PageInput) == 32);
+static_assert(offsetof(PagePointer, buttons) == 24 && sizeof(PagePointer) == 32);
 
 void PageStart(const uint32_t* palette);  // the 16 colours, 0xRRGGBB
 bool PageHasScreen();
@@ -34,8 +38,10 @@ void PageCloseScreen();  // shows the console in its place
 void PageLayout(int x, int y, int width, int height);  // the picture's rectangle in the stage, device pixels
 void PagePresent(const uint32_t* pixels);  // PicturePixels canvas pixels (bytes R, G, B, A) onto the canvas
 
-void PageTakeInput(PageInput& in);   // everything, and clears `pressed`
-void PagePeekInput(PageInput& in);   // the same, and consumes nothing
+// The stage, and the pointer's queue into `pointers` (PagePointerMax
+// records), emptying it.
+void PageTakeInput(PageInput& in, PagePointer* pointers);
+void PagePeekInput(PageInput& in);   // the stage alone; consumes nothing
 double PageNow();                    // the run clock, ms
 // Suspends the program until one of `wakeOn` happens (WakeOnTime: the run
 // clock reaching untilMs); a hidden tab waits until it is shown again.

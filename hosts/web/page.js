@@ -94,86 +94,120 @@ var VelmorPage = (function () {
   }
 
   // ---- the pointer ----
-  const input = {clientX: 0, clientY: 0, known: false, mouse: 0, touch: 0, pressed: 0, contacts: 0, layout: 0};
+  // Everything the pointer does is queued for the program, in order, with
+  // its time on the run clock, its place (device pixels of the stage) and
+  // the buttons held after it; the host hands it on to the mouse driver at
+  // its next turn. Moves one after another with the same buttons are folded
+  // into the last; a full queue lets its oldest record go.
+  const QUEUE_MAX = 256;  // as PagePointerMax in page.h
+  const queue = [];       // {t, x, y, buttons, touch, move}
+  // As the last record queued left them: buttons, finger, time (run clock), place.
+  let queuedButtons = 0, queuedTouch = false, queuedAt = 0, queuedX = 0, queuedY = 0;
+  let layouts = 0;        // counts stage resizes and pixel-ratio changes
   const touches = new Set();
-  let gesture = null;  // {first, kind: 'pending' | 'left' | 'right' | 'done', timer}
+  // The fingers' gesture: {first, kind: 'pending' | 'left' | 'right' | 'done',
+  // x, y, timer}; x, y: the first finger's place, device pixels of the stage.
+  let gesture = null;
 
   function inputCame() {
     news = true;
     wake(WAKE_INPUT);
   }
 
-  function place(e) {
-    input.clientX = e.clientX;
-    input.clientY = e.clientY;
-    input.known = true;
+  // When an event happened, on the run clock (ms).
+  function eventTime(e) {
+    const t = e && e.timeStamp > 0 ? e.timeStamp - hiddenTotal : now();
+    return Math.min(t, now());
   }
 
-  function press(bits) {
-    input.pressed |= bits;
+  // Where an event is, device pixels from the stage's top left corner.
+  function stagePlace(e) {
+    const ratio = window.devicePixelRatio || 1;
+    const box = stage.getBoundingClientRect();
+    return [(e.clientX - box.left) * ratio, (e.clientY - box.top) * ratio];
   }
 
-  function mouseButtons(e) {
-    const held = e.buttons & 7;  // 1 left, 2 right, 4 middle: the driver's own bits
-    press(held & ~input.mouse);
-    input.mouse = held;
+  function report(t, x, y, buttons, touch) {
+    t = Math.max(t, queuedAt);
+    const move = buttons === queuedButtons && touch === queuedTouch;
+    const last = queue[queue.length - 1];
+    if (move && last && last.move) {
+      last.t = t;
+      last.x = x;
+      last.y = y;
+    } else {
+      if (queue.length >= QUEUE_MAX) queue.shift();
+      queue.push({t, x, y, buttons, touch, move});
+    }
+    [queuedButtons, queuedTouch, queuedAt, queuedX, queuedY] = [buttons, touch, t, x, y];
+    inputCame();
   }
 
-  // A touch is the left button. Two fingers down within TAP_WINDOW_MS are the
-  // right button instead, so the left press of the first finger waits that
-  // long (a quicker tap is still a press, seen by one poll).
+  // Whatever is held is let go now (the window lost the focus, the tab was hidden).
+  function letGo() {
+    if (gesture) clearTimeout(gesture.timer);
+    gesture = null;
+    touches.clear();
+    if (queuedButtons !== 0) report(now(), queuedX, queuedY, 0, queuedTouch);
+  }
+
+  // A finger is the left button. Two fingers down within TAP_WINDOW_MS are
+  // the right button instead, so the first finger's press is reported only
+  // once the page knows it is the left button, there and then: as it is
+  // lifted for a quicker tap (press and release: a short drag places its
+  // point where it ends), TAP_WINDOW_MS after it landed otherwise.
   function touchDown(e) {
     touches.add(e.pointerId);
     if (!gesture) {
-      place(e);
-      input.contacts++;
-      const g = gesture = {first: e.pointerId, kind: 'pending', timer: 0};
+      const [x, y] = stagePlace(e);
+      const g = gesture = {first: e.pointerId, kind: 'pending', x, y, timer: 0};
       g.timer = setTimeout(() => {
         if (g.kind !== 'pending') return;
         g.kind = 'left';
-        input.touch = 1;
-        press(1);
-        inputCame();
+        report(now(), g.x, g.y, 1, true);
       }, TAP_WINDOW_MS);
     } else if (gesture.kind === 'pending') {
       clearTimeout(gesture.timer);
       gesture.kind = 'right';
-      input.touch = 2;
-      press(2);
+      report(eventTime(e), gesture.x, gesture.y, 2, true);
     }
+  }
+
+  function touchMove(e) {
+    const g = gesture;
+    if (!g || e.pointerId !== g.first) return;
+    [g.x, g.y] = stagePlace(e);
+    if (g.kind === 'left' || g.kind === 'right') report(eventTime(e), g.x, g.y, g.kind === 'left' ? 1 : 2, true);
   }
 
   function touchUp(e) {
     touches.delete(e.pointerId);
     const g = gesture;
     if (!g) return;
+    if (e.pointerId === g.first) [g.x, g.y] = stagePlace(e);
     if (g.kind === 'pending' && e.pointerId === g.first) {
       clearTimeout(g.timer);
-      press(1);
+      const t = eventTime(e);
+      report(t, g.x, g.y, 1, true);
+      report(t, g.x, g.y, 0, true);
       g.kind = 'done';
     } else if ((g.kind === 'left' && e.pointerId === g.first) || g.kind === 'right') {
-      input.touch = 0;
+      report(eventTime(e), g.x, g.y, 0, true);
       g.kind = 'done';
     }
     if (touches.size === 0) gesture = null;
   }
 
-  function letGo() {
-    if (gesture) clearTimeout(gesture.timer);
-    gesture = null;
-    touches.clear();
-    input.mouse = input.touch = 0;
-  }
-
+  // What the pointer does while the tab is hidden is not the program's to see.
   function onPointer(e) {
+    if (document.hidden) return;
     if (e.pointerType === 'touch') {
       if (e.type === 'pointerdown') touchDown(e);
       else if (e.type === 'pointerup' || e.type === 'pointercancel') touchUp(e);
-      else if (gesture && e.pointerId === gesture.first) place(e);
+      else touchMove(e);
     } else {
-      if (e.type === 'pointerdown' && e.pointerType === 'pen') input.contacts++;
-      place(e);
-      if (e.type === 'pointercancel') input.mouse = 0; else mouseButtons(e);
+      // A mouse or a pen; its buttons 1 left, 2 right, 4 middle are the driver's own bits.
+      report(eventTime(e), ...stagePlace(e), e.type === 'pointercancel' ? 0 : e.buttons & 7, false);
     }
     if (e.type === 'pointerdown') {
       startAudio();
@@ -182,38 +216,48 @@ var VelmorPage = (function () {
     } else if (e.type === 'pointerup') {
       startAudio();
     }
-    inputCame();
   }
 
   for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) stage.addEventListener(type, onPointer);
   stage.addEventListener('contextmenu', (e) => e.preventDefault());
-  window.addEventListener('blur', () => { letGo(); inputCame(); });
+  window.addEventListener('blur', letGo);
 
-  // Writes what the program reads into a PageInput (page.h) at `at`.
-  function takeInput(at, take) {
-    const ratio = window.devicePixelRatio || 1;
-    const box = stage.getBoundingClientRect();
-    HEAPF64[at >> 3] = (input.clientX - box.left) * ratio;
-    HEAPF64[(at >> 3) + 1] = (input.clientY - box.top) * ratio;
-    HEAPF64[(at >> 3) + 2] = frameMs;
-    HEAPF64[(at >> 3) + 3] = frameAt;
+  // Writes the stage into a PageInput (page.h) at `at`, and with `max`, the
+  // queued pointer records into the PagePointer array at `pointers`, taking them.
+  // The stage's size is measured once a layout (the host lays the picture
+  // out anew only when the count changes).
+  let stageSize = null, sizedFor = -1;
+  function takeInput(at, pointers, max) {
+    if (sizedFor !== layouts) {
+      const ratio = window.devicePixelRatio || 1;
+      const box = stage.getBoundingClientRect();
+      stageSize = [Math.max(1, Math.round(box.width * ratio)), Math.max(1, Math.round(box.height * ratio))];
+      sizedFor = layouts;
+    }
+    HEAPF64[at >> 3] = frameMs;
+    HEAPF64[(at >> 3) + 1] = frameAt;
     const i = at >> 2;
-    HEAP32[i + 8] = Math.max(1, Math.round(box.width * ratio));
-    HEAP32[i + 9] = Math.max(1, Math.round(box.height * ratio));
-    HEAP32[i + 10] = input.layout;
-    HEAP32[i + 11] = input.mouse | input.touch;
-    HEAP32[i + 12] = input.pressed;
-    HEAP32[i + 13] = input.contacts;
-    HEAP32[i + 14] = input.known ? 1 : 0;
-    if (take) {
-      input.pressed = 0;
-      news = false;
+    [HEAP32[i + 4], HEAP32[i + 5]] = stageSize;
+    HEAP32[i + 6] = layouts;
+    const n = Math.min(queue.length, max);
+    for (let k = 0; k < n; k++) {
+      const r = queue[k], f = (pointers >> 3) + 4 * k, w = (pointers >> 2) + 8 * k;
+      HEAPF64[f] = r.t;
+      HEAPF64[f + 1] = r.x;
+      HEAPF64[f + 2] = r.y;
+      HEAP32[w + 6] = r.buttons;
+      HEAP32[w + 7] = r.touch ? 1 : 0;
+    }
+    HEAP32[i + 7] = n;
+    if (max > 0) {
+      queue.splice(0, n);
+      news = queue.length > 0;
     }
   }
 
   // ---- the stage: the picture's place, pixel ratio, full screen ----
   function relaid() {
-    input.layout++;
+    layouts++;
     inputCame();
   }
   if (window.ResizeObserver) new ResizeObserver(relaid).observe(stage);
@@ -242,15 +286,13 @@ var VelmorPage = (function () {
   // ---- the hidden tab: the program pauses, and takes no stale input ----
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) {
+      letGo();  // the program's last record: nothing held
       if (hiddenSince < 0) hiddenSince = performance.now();
-      letGo();
-      input.pressed = 0;
       if (waiter) clearTimeout(waiter.timer);
       if (audio) audio.suspend().catch(() => {});
     } else {
       if (hiddenSince >= 0) hiddenTotal += performance.now() - hiddenSince;
       hiddenSince = -1;
-      input.pressed = 0;
       lastFrameTime = -1;
       if (audio) audio.resume().catch(() => {});
       if (waiter) {

@@ -1,19 +1,24 @@
-// The browser host on the program's side: when the program gives the
-// browser its turn, what it presents, how pointer input reaches the mouse
-// driver, the delays, the time of day, the speaker and the console.
+// The browser host on the program's side: its turns (what it presents, when
+// the browser gets the thread), how the pointer's events reach the mouse
+// driver, the clock, the time of day, the speaker and the console.
 //
 // The browser runs one thread, and its events arrive only while the program
-// is suspended in PageWait. So:
-// - a drawing loop (the surface drawn on between two polls) runs in slices
-//   that end shortly before the display's next refresh: the host presents
-//   the picture, waits for that refresh and takes the input that came;
-// - an idle polling loop (nothing drawn between two polls) waits for input,
-//   presenting at the next refresh when the picture has changed;
-// - a delay waits for its deadline, taking input (the cursor follows the
-//   pointer) and presenting meanwhile.
+// is suspended in PageWait; the machine decides when the host gets a turn
+// and what for (machine/turns.h). In its turn the host:
+// - in a drawing at full pace, lets the drawing run in slices that end
+//   shortly before the display's next refresh: then it presents the
+//   picture, waits for that refresh and takes the input that came;
+// - in a drawing at a set pace, waits until the batch drawn is due or input
+//   comes, presenting at each refresh meanwhile;
+// - in an idle polling loop, waits until the time the machine gives or until
+//   input comes, presenting at the next refresh when the picture changed;
+// - in a delay, waits the same way until the delay's deadline.
+// After every wait it hands the pointer's queued events to the driver, in
+// order, each with its time and its picture pixel.
 #include "hosts/web/web_host.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "hosts/common/picture_fit.h"
@@ -23,15 +28,13 @@
 
 namespace {
 
-constexpr int MaxPollInterval = 8192;  // mouse polls between host polls while drawing
-constexpr double IdleWakeMs = 250;     // an idle polling loop with no input looks again after this (ms)
 // A drawing slice ends this long before the display's next refresh is due,
 // leaving the browser its frame's work. The margin grows when a refresh is
 // missed and shrinks back slowly while none is (ms).
 constexpr double MinMarginMs = 0.6, MaxMarginMs = 8.0, StartMarginMs = 1.5;
 constexpr double MarginGrowMs = 1.0, MarginShrinkMs = 0.05;
-constexpr double MinSliceMs = 4;       // the shortest drawing slice (ms)
-constexpr double MaxLagMs = 20;        // a delay that returned later than this puts the program on real time (ms)
+constexpr double MinSliceMs = 4;         // the shortest drawing slice (ms)
+constexpr uint64_t MaxLagUs = 20000;     // a delay that returned later than this puts the program on real time (µs)
 constexpr double Never = std::numeric_limits<double>::infinity();
 
 class WebHost final : public Host {
@@ -39,10 +42,11 @@ class WebHost final : public Host {
   bool DisplayPresent() override { return PageHasScreen(); }
   bool OpenWindow() override;
   void CloseWindow() override;
-  void Poll() override;
-  int PollInterval() const override { return interval_; }
-  void CursorMoved(int x, int y) override;
-  void Delay(uint32_t milliseconds) override;
+  void Turn(Activity activity, uint64_t untilUs) override;
+  uint64_t NowUs() override;
+  // The browser's pointer cannot be moved: the driver keeps the cursor where
+  // the program put it until the pointer moves (mousedriver/pointer_input.h).
+  void CursorMoved(int, int) override {}
   TimeOfDay Clock() override;
   void Tone(uint16_t hertz, uint32_t period) override;
   int ConsoleColumns() override { return 80; }
@@ -56,53 +60,58 @@ class WebHost final : public Host {
   [[noreturn]] void Exit(int status) override;
 
  private:
-  // Suspends the program until one of wakeOn (page.h), then takes the input
-  // that came; answers what ended the wait.
-  int Wait(int wakeOn, double untilMs);
-  // The same for an idle polling loop or a delay: a changed picture is
-  // presented at the display's next refresh.
-  void WaitPresenting(int wakeOn, double untilMs);
-  double ProgramNow() const { return PageNow() - lagMs_; }  // see lagMs_
-  void TakeInput();
-  // Where the pointer is over the picture; the driver's position follows
-  // only when that pixel changes or a new touch lands (`follow`).
-  void LookAtPointer(const PageInput& in, bool follow);
-  bool InputDue() const;
-  void Deliver();  // the pointer's pixel and the buttons to the driver
+  // The run clock (PageNow), µs.
+  static uint64_t RealUs() { return static_cast<uint64_t>(std::llround(PageNow() * 1000)); }
+  // The program's time: the run clock less the lag, never going back.
+  uint64_t ProgramUs() const {
+    const uint64_t real = RealUs();
+    return std::max(lastNowUs_, real > lagUs_ ? real - lagUs_ : 0);
+  }
+  // Suspends the program until one of wakeOn (page.h) or, with WakeOnTime,
+  // the run clock reaching untilUs, then takes the input that came; answers
+  // what ended the wait. A delay's deadline (deadlineUs, 0 for none) that
+  // the wait reached sets the lag before the input is taken.
+  int Wait(int wakeOn, uint64_t untilUs, uint64_t deadlineUs = 0);
+  // The same, waking at the display's next refresh to present the picture
+  // when it has changed.
+  int WaitPresenting(int wakeOn, uint64_t untilUs, uint64_t deadlineUs = 0);
+  void ReachDeadline(uint64_t deadlineUs);
+  void Idle(uint64_t untilUs);
+  void Paced(uint64_t untilUs);
+  void Delaying(uint64_t untilUs);
+  void SliceDone();
+  void SliceDoneIfDue() {
+    if (PageNow() >= sliceEndMs_) SliceDone();
+  }
+  // The program's time (NowUs) runs lagUs behind the run clock from the
+  // run clock's fromUs on.
+  void SetLag(uint64_t lagUs, uint64_t fromUs);
+  void TakeInput();  // the stage and the pointer's events since the last take
   void Relayout(const PageInput& in);
   bool PictureChanged() const { return open_ && (mustPresent_ || MachinePictureChanged()); }
   void Present();
-  void DrawingSliceDone();
 
   bool open_ = false;
   bool mustPresent_ = true;  // a newly opened canvas shows the picture even if unchanged
-  int interval_ = 1;
-  bool delayed_ = false;     // a delay ran since the last poll
   double sliceEndMs_ = 0;    // run clock: when the current drawing slice gives the browser its turn
   double frameMs_ = 1000.0 / 60;
   double frameAtMs_ = -1;
   double marginMs_ = StartMarginMs;
   double slicedFrameMs_ = -1;  // when the last drawing slice's refresh came, or -1 after another wait
   // How late the last delay returned: until the program next waits in a
-  // poll, its time (tone changes, delays) runs this far behind the run clock,
-  // so delays chain on their deadlines and a tone lasts exactly its delay.
-  double lagMs_ = 0;
+  // poll, its time (NowUs: tone changes, delays, pointer events) runs this
+  // far behind the run clock, so delays chain on their deadlines and a tone
+  // lasts exactly its delay.
+  uint64_t lagUs_ = 0;
+  uint64_t lagFromUs_ = 0;     // run clock: since when lagUs_ holds
+  uint64_t lagBeforeUs_ = 0;   // the lag before that
+  uint64_t lastNowUs_ = 0;     // NowUs never goes back
+  uint64_t lastEventUs_ = 0;   // nor do the pointer events' times
 
   PictureRect rect_;         // the picture in the stage, device pixels
   int layout_ = -1;          // the page's layout count this rectangle was made for
-  bool pointerKnown_ = false;
-  int contacts_ = 0;
-  int pointerX_ = 0, pointerY_ = 0;  // the pointer's picture pixel when last looked at
-  bool moveDue_ = false;     // the driver's position is to follow the pointer
-  uint16_t held_ = 0;        // buttons held, as the page last said
-  // Every press stays down for the driver until a poll has seen it, and no
-  // longer than the poll after (unless still held): a press released before
-  // the program looked still counts once.
-  uint16_t latched_ = 0;     // presses, seen or not
-  uint16_t seen_ = 0;        // those a poll has seen: the next poll releases them
-  uint16_t again_ = 0;       // seen ones pressed once more since: they stay
-  uint16_t delivered_ = 0;   // the buttons the driver has
 
+  PagePointer pointers_[PagePointerMax] = {};
   uint8_t frame_[PicturePixels] = {};
   uint32_t rgba_[PicturePixels] = {};  // the canvas's pixels, bytes R, G, B, A
   uint32_t colour_[16] = {};           // colour number to a canvas pixel
@@ -130,49 +139,36 @@ void WebHost::Relayout(const PageInput& in) {
   PageLayout(rect_.x, rect_.y, rect_.w, rect_.h);
 }
 
-void WebHost::LookAtPointer(const PageInput& in, bool follow) {
-  if (!in.pointerKnown) return;
-  int px, py;
-  OutputToPicture(rect_, in.x, in.y, px, py);
-  const bool moved = !pointerKnown_ || in.contacts != contacts_ || px != pointerX_ || py != pointerY_;
-  pointerKnown_ = true;
-  contacts_ = in.contacts;
-  pointerX_ = px;
-  pointerY_ = py;
-  if (follow) moveDue_ = moveDue_ || moved;
-  else moveDue_ = false;
+uint64_t WebHost::NowUs() {
+  lastNowUs_ = ProgramUs();
+  return lastNowUs_;
 }
 
+void WebHost::SetLag(uint64_t lagUs, uint64_t fromUs) {
+  lagBeforeUs_ = lagUs_;
+  lagUs_ = lagUs;
+  lagFromUs_ = fromUs;
+}
+
+// Each event gets the program's time it happened at: the run clock less the
+// lag in force then, no later than now (the lag may have just grown) and no
+// earlier than the event before.
 void WebHost::TakeInput() {
   PageInput in;
-  PageTakeInput(in);
+  PageTakeInput(in, pointers_);
   frameMs_ = in.frameMs;
   frameAtMs_ = in.frameAtMs;
   if (in.layout != layout_) Relayout(in);
-  LookAtPointer(in, true);
-  const auto pressed = static_cast<uint16_t>(in.pressed);
-  again_ |= pressed & seen_;
-  latched_ |= pressed;
-  held_ = static_cast<uint16_t>(in.held);
-}
-
-bool WebHost::InputDue() const { return moveDue_ || (held_ | latched_) != delivered_; }
-
-void WebHost::Deliver() {
-  if (moveDue_) MachinePointerAt(pointerX_, pointerY_);
-  moveDue_ = false;
-  delivered_ = held_ | latched_;
-  MachineButtons(delivered_);
-}
-
-// The program has put the cursor somewhere; the browser's pointer cannot be
-// moved, so the cursor stays there until the pointer is next over another
-// picture pixel, or a touch lands. Motion that came before this is not news.
-void WebHost::CursorMoved(int, int) {
-  PageInput in;
-  PagePeekInput(in);
-  if (in.layout != layout_) Relayout(in);
-  LookAtPointer(in, false);
+  const uint64_t now = ProgramUs();
+  for (int i = 0; i < in.pointers; ++i) {
+    const PagePointer& p = pointers_[i];
+    const auto at = static_cast<uint64_t>(std::llround(std::max(p.atMs, 0.0) * 1000));
+    const uint64_t lag = at < lagFromUs_ ? lagBeforeUs_ : lagUs_;
+    lastEventUs_ = std::clamp(at > lag ? at - lag : 0, lastEventUs_, now);
+    int x, y;
+    OutputToPicture(rect_, p.x, p.y, x, y);
+    MachinePointer(PointerEvent{lastEventUs_, x, y, static_cast<uint16_t>(p.buttons), p.touch != 0});
+  }
 }
 
 void WebHost::Present() {
@@ -187,75 +183,91 @@ void WebHost::Present() {
 
 // A drawing slice runs to its margin before the next refresh: counted from
 // the refresh that woke it, or from now after any other wait.
-int WebHost::Wait(int wakeOn, double untilMs) {
+int WebHost::Wait(int wakeOn, uint64_t untilUs, uint64_t deadlineUs) {
+  // Half a µs on, so a wait that ends on time finds RealUs() at untilUs.
+  const double untilMs = (wakeOn & WakeOnTime) != 0 ? (static_cast<double>(untilUs) + 0.5) / 1000 : Never;
   const int woke = PageWait(wakeOn, untilMs);
-  const double now = PageNow();
+  if (deadlineUs != 0) ReachDeadline(deadlineUs);
   TakeInput();
+  const double now = PageNow();
   const double start = woke == WakeOnFrame && frameAtMs_ >= 0 && frameAtMs_ <= now ? frameAtMs_ : now;
   sliceEndMs_ = std::max(now + MinSliceMs, start + frameMs_ - marginMs_);
   return woke;
 }
 
-void WebHost::WaitPresenting(int wakeOn, double untilMs) {
+int WebHost::WaitPresenting(int wakeOn, uint64_t untilUs, uint64_t deadlineUs) {
   slicedFrameMs_ = -1;
   const bool changed = PictureChanged();
-  if (Wait(wakeOn | (changed ? WakeOnFrame : 0), untilMs) == WakeOnFrame && PictureChanged()) Present();
+  const int woke = Wait(wakeOn | (changed ? WakeOnFrame : 0), untilUs, deadlineUs);
+  if (woke == WakeOnFrame && PictureChanged()) Present();
+  return woke;
 }
 
-// Input reaches the driver only at a poll after which the driver comes
-// straight back (interval 1), or in a delay: the program leaves its loops on
-// what it reads, and the next loop must find the host at its first poll. A
-// drawing loop that has input due gets interval 1 and the input a poll later.
-void WebHost::Poll() {
-  const bool direct = interval_ == 1;  // what the driver counted down from for its next host poll
-  latched_ = static_cast<uint16_t>((latched_ & ~seen_) | again_);
-  seen_ = again_ = 0;
-  const bool touched = MachineDrewSinceLastAsked();
-  // A poll after a poll with nothing drawn and no delay between: an idle
-  // polling loop, which waits for input; a drawing loop comes less often
-  // and only gives way at the end of its slice.
-  const bool idle = !touched && !delayed_;
-  delayed_ = false;
-  interval_ = idle ? 1 : std::min(interval_ * 2, MaxPollInterval);
-  if (idle) {
-    WaitPresenting(WakeOnInput | WakeOnTime, PageNow() + IdleWakeMs);
-    lagMs_ = 0;
-  } else if (PageNow() >= sliceEndMs_) {
-    DrawingSliceDone();
-    lagMs_ = 0;
+void WebHost::Turn(Activity activity, uint64_t untilUs) {
+  switch (activity) {
+    case Activity::Polling:
+      if (untilUs > NowUs()) Idle(untilUs);
+      else SliceDoneIfDue();  // the poll after a delay: the program's own pace
+      break;
+    case Activity::Drawing:
+      if (untilUs > NowUs()) Paced(untilUs);
+      else SliceDoneIfDue();
+      break;
+    case Activity::Delaying:
+      Delaying(untilUs);
+      break;
   }
-  if (direct) {
-    if (InputDue()) Deliver();
-    seen_ = latched_;  // by the mouse poll after this one
-  } else if (InputDue()) {
-    interval_ = 1;
+}
+
+// An idle polling loop waits in the poll: the program's time catches up
+// with the run clock.
+void WebHost::Idle(uint64_t untilUs) {
+  const uint64_t real = RealUs(), until = untilUs + lagUs_;
+  SetLag(0, real);
+  WaitPresenting(WakeOnInput | WakeOnTime, until);
+}
+
+// A drawing at a set pace waits until its batch is due, presenting at each
+// refresh meanwhile; input ends the wait.
+void WebHost::Paced(uint64_t untilUs) {
+  const uint64_t real = RealUs(), until = untilUs + lagUs_;
+  SetLag(0, real);
+  for (;;) {
+    const int woke = WaitPresenting(WakeOnInput | WakeOnTime, until);
+    if (woke != WakeOnFrame || RealUs() >= until) break;
   }
+}
+
+// A delay waits until the run clock reaches its deadline, which is on the
+// program's time: a delay after one that returned late is that much
+// shorter. Once there, the program's time is set to the deadline, the run
+// clock's lead kept as the lag.
+void WebHost::Delaying(uint64_t untilUs) {
+  if (RealUs() < untilUs) {
+    WaitPresenting(WakeOnInput | WakeOnTime, untilUs, untilUs);
+  } else {
+    SliceDoneIfDue();
+    ReachDeadline(untilUs);
+  }
+}
+
+void WebHost::ReachDeadline(uint64_t deadlineUs) {
+  const uint64_t real = RealUs();
+  if (real >= deadlineUs) SetLag(real - deadlineUs <= MaxLagUs ? real - deadlineUs : 0, real);
 }
 
 // The slice's picture is presented and the program waits for the next
 // refresh; one that came a refresh late or more says the slice was too long.
-void WebHost::DrawingSliceDone() {
+void WebHost::SliceDone() {
   if (PictureChanged()) Present();
-  Wait(WakeOnFrame, Never);
+  SetLag(0, RealUs());
+  Wait(WakeOnFrame, 0);
   const double now = PageNow();
   if (slicedFrameMs_ >= 0) {
     const bool missed = now - slicedFrameMs_ > 1.5 * frameMs_;
     marginMs_ = missed ? std::min(marginMs_ + MarginGrowMs, MaxMarginMs) : std::max(marginMs_ - MarginShrinkMs, MinMarginMs);
   }
   slicedFrameMs_ = now;
-}
-
-void WebHost::Delay(uint32_t milliseconds) {
-  const double deadline = ProgramNow() + milliseconds;
-  MachineDrewSinceLastAsked();
-  delayed_ = true;
-  interval_ = 1;
-  while (PageNow() < deadline) {
-    WaitPresenting(WakeOnInput | WakeOnTime, deadline);
-    if (InputDue()) Deliver();
-  }
-  lagMs_ = PageNow() - deadline;
-  if (lagMs_ > MaxLagMs) lagMs_ = 0;
 }
 
 TimeOfDay WebHost::Clock() {
@@ -265,7 +277,7 @@ TimeOfDay WebHost::Clock() {
 }
 
 void WebHost::Tone(uint16_t, uint32_t period) {
-  const double at = ProgramNow();
+  const double at = static_cast<double>(NowUs()) / 1000;
   PageTone(period == 0 ? 0.0 : static_cast<double>(PitClockHz) / period, at);
 }
 

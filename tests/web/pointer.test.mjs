@@ -6,7 +6,7 @@
 // program put it until the pointer moves to another pixel.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
-import {CROSS_HAIR, GO, SELECTION_LIMITS, SELECTION_START, openVelmor, sharedBrowserAndSite} from './velmor.mjs';
+import {CROSS_HAIR, NEW, SELECTION_LIMITS, SELECTION_START, openVelmor, sharedBrowserAndSite} from './velmor.mjs';
 
 const shared = sharedBrowserAndSite();
 
@@ -114,15 +114,15 @@ test('the cursor stays where the program put it until the pointer is over anothe
   try {
     const b = await v.box();
     const px = b.w / 640, py = b.h / 350;  // CSS pixels per picture pixel
-    // The press on Go leaves the pointer there; point selection puts its
-    // cursor elsewhere, and a move within Go's pixel is no move.
-    const [gx, gy] = await v.at(...GO);
+    // The click on New leaves the pointer there; point selection puts its
+    // cursor elsewhere, and a move within New's pixel is no move.
+    const [nx, ny] = await v.at(...NEW);
     await v.startSelection();
-    await v.page.mouse.move(gx + px * 0.3, gy + py * 0.3);
+    await v.page.mouse.move(nx + px * 0.3, ny + py * 0.3);
     await v.page.waitForTimeout(150);
     assert.equal((await v.picture()).cursorProblem(CROSS_HAIR, SELECTION_START), '', 'a move within one pixel moved the cursor');
-    await v.page.mouse.move(gx + px * 1.3, gy - 20 * py);
-    await v.waitCursor('the cursor following the pointer', CROSS_HAIR, [GO[0] + 1, GO[1] - 20]);
+    await v.page.mouse.move(nx + px * 1.3, ny + 100 * py);
+    await v.waitCursor('the cursor following the pointer', CROSS_HAIR, [NEW[0] + 1, NEW[1] + 100]);
   } finally {
     await v.close();
   }

@@ -6,7 +6,7 @@ import {join} from 'node:path';
 import {test} from 'node:test';
 import {readReference} from './png.mjs';
 import {ARROW, CLICK_MS, CROSS_HAIR, EXIT, GO, INTERIOR, NEW, NOTICE, NOTICE_LAYOUT, PARK, REFERENCE, SELECTION_START,
-  STRIP_START, cursorBox, describe, findTones, mark, openVelmor, sharedBrowserAndSite, storedPoint} from './velmor.mjs';
+  STRIP_START, cursorBox, describe, findTones, framedSwatch, mark, openVelmor, sharedBrowserAndSite, storedPoint} from './velmor.mjs';
 
 const shared = sharedBrowserAndSite();
 
@@ -24,20 +24,6 @@ function mainProblems(p, skip = []) {
   const changing = [[111, 3, 349, 32], [377, 15, 442, 33], INTERIOR, ...skip];
   const diff = p.differences(mainReference, changing);
   return diff.length ? `${diff.length} pixels differ from the reference main screen, e.g. ${diff.slice(0, 4).join(' ')}` : '';
-}
-
-function swatchRect(k) {
-  const c = (k - 1) % 5, r = Math.floor((k - 1) / 5);
-  return [379 + 13 * c, 17 + 4 * r, 388 + 13 * c, 19 + 4 * r];
-}
-
-// Which swatch the palette's white frame surrounds: its number, or 0 for none.
-function framedSwatch(p) {
-  for (let k = 1; k <= 16; k++) {
-    const [x1, y1, x2, y2] = swatchRect(k);
-    if (p.at(x1 - 1, y1 - 1) === 15 && p.at(x2 + 1, y2 + 1) === 15 && p.at(x1 - 1, y2 + 1) === 15) return k;
-  }
-  return 0;
 }
 
 function selectionProblems(p, framed, marks, cursor) {
@@ -68,8 +54,10 @@ test('a whole session: title, Go, three points, the figure, New, one point, Exit
     assert.equal(title.offPalette(), 0, 'canvas pixels in no palette colour');
     assert.deepEqual([title.width, title.height], [640, 350], "the canvas's backing store");
 
-    // A person's press on Go is still held when the ready state looks: it counts as New.
+    // A person's press on Go, then New in the ready state.
     await v.press(...GO);
+    await v.waitReady();
+    await v.press(...NEW, {holdMs: CLICK_MS});
     await v.waitCursor('point selection', CROSS_HAIR, SELECTION_START);
     let p = await v.waitPicture("point selection's screen", (q) => selectionProblems(q, 1, new Map(), SELECTION_START));
     assert.equal(p.count(2, 0, 0, 639, 349) > 10000, true, 'no green ground');

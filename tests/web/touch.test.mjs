@@ -3,15 +3,10 @@
 // finger places no point), and a touch drag moves the cursor.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
-import {ARROW, CROSS_HAIR, EXIT, GO, INTERIOR, NEW, SELECTION_START, STRIP_START, describe, mark, openVelmor,
+import {ARROW, CROSS_HAIR, EXIT, GO, INTERIOR, NEW, SELECTION_START, STRIP_START, describe, hasMarks, mark, openVelmor,
   sharedBrowserAndSite, storedPoint} from './velmor.mjs';
 
 const shared = sharedBrowserAndSite();
-
-const hasMarks = (marks) => (p) => {
-  const missing = [...marks].filter(([xy, c]) => p.at(...xy.split(',').map(Number)) !== c);
-  return missing.length ? `marks missing at ${missing.map(([xy]) => xy).join(' ')}` : '';
-};
 
 test('touch: taps drive the whole program, a two-finger tap is the right button', async () => {
   const v = await openVelmor(shared.browser, shared.site.url, {viewport: {width: 900, height: 720}, touch: true});

@@ -50,6 +50,25 @@ export function mark(hot, colour) {
   const [sx, sy] = storedPoint(hot);
   return new Map([[sx - 1, sy - 1], [sx, sy - 1], [sx - 1, sy], [sx, sy]].map(([x, y]) => [`${x},${y}`, colour]));
 }
+// A waitPicture condition: the marks ("x,y" → colour) all drawn.
+export const hasMarks = (marks) => (p) => {
+  const missing = [...marks].filter(([xy, c]) => p.at(...xy.split(',').map(Number)) !== c);
+  return missing.length ? `marks missing at ${missing.map(([xy]) => xy).join(' ')}` : '';
+};
+
+// The palette's swatch k (1 to 15): its rectangle, and which one the white
+// frame surrounds (the next point's colour; 0 for none).
+function swatchRect(k) {
+  const c = (k - 1) % 5, r = Math.floor((k - 1) / 5);
+  return [379 + 13 * c, 17 + 4 * r, 388 + 13 * c, 19 + 4 * r];
+}
+export function framedSwatch(p) {
+  for (let k = 1; k <= 16; k++) {
+    const [x1, y1, x2, y2] = swatchRect(k);
+    if (p.at(x1 - 1, y1 - 1) === 15 && p.at(x2 + 1, y2 + 1) === 15 && p.at(x1 - 1, y2 + 1) === 15) return k;
+  }
+  return 0;
+}
 
 // ---- the browser and the site ----
 
@@ -180,11 +199,19 @@ export class Velmor {
     return this.waitCursor('the title screen', ARROW, GO);
   }
 
-  // A person's press on Go, still held when the ready state looks: it counts
-  // as New there, and point selection starts.
+  // The ready state: the main screen, its arrow on New, waiting for a click.
+  waitReady() {
+    return this.waitCursor('the ready state', ARROW, STRIP_START);
+  }
+
+  // A person's press on Go, then a click on New once the ready state waits
+  // for it: point selection starts. (The press on Go belongs to the title
+  // screen alone, however long it is held.)
   async startSelection() {
     await this.waitTitle();
     await this.press(...GO);
+    await this.waitReady();
+    await this.press(...NEW, {holdMs: CLICK_MS});
     return this.waitCursor('point selection', CROSS_HAIR, SELECTION_START);
   }
 
