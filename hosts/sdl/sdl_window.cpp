@@ -36,7 +36,7 @@ bool PictureWindow::Open() {
   const int s = StartScale(usable.w, usable.h);
   // Hidden until the renderer is attached: attaching an OpenGL renderer
   // re-creates the window system's window, which nobody should see.
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * s, 480 * s,
+  window_ = SDL_CreateWindow("Velmor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * s, 480 * s,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return false;
   SDL_SetWindowMinimumSize(window_, 320, 240);
@@ -55,7 +55,7 @@ bool PictureWindow::Open() {
     return false;
   }
   SetWindowIcon(window_);
-  SetWindowTitleUtf8(window_, title_);  // created with it; this writes it as UTF-8 on X11 too
+  SetWindowTitleUtf8(window_, title_);  // made as "Velmor": ASCII passes SDL's conversion on X11
   SDL_ShowWindow(window_);
   Relayout();  // the output size as shown
   // Black at once, through the whole pipeline: its first use is slow on some
