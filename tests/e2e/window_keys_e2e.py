@@ -103,9 +103,12 @@ def test_pace_growth(binary):
         grown = [b - a for a, b in zip(counts, counts[1:])]
         report = "lit pixels %s at %s s" % (counts, [round(t - times[0], 2) for t in times])
         check(all(g > 0 for g in grown), "the figure stopped growing: " + report)
-        # A second's growth is at most the pace's dots (plus a refresh at each
-        # end of it); the whole, at least half of them.
-        check(all(g <= pace * (dt + 0.1) for g, dt in zip(grown, seconds)), "faster than the pace: " + report)
+        # A second's growth is at most the pace's dots, and the quarter of a
+        # second a paced drawing that fell behind may catch up at once
+        # (machine/turns.h, PaceCatchUpUs), and the age of the picture shown
+        # at each end of it (0.15 s); the whole, at least half of the dots.
+        allowance = 0.25 + 0.15  # s
+        check(all(g <= pace * (dt + allowance) for g, dt in zip(grown, seconds)), "faster than the pace: " + report)
         check(sum(grown) >= pace * sum(seconds) / 2, "far slower than the pace: " + report)
 
 
