@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "hosts/sdl/monotonic.h"
+#include "hosts/sdl/pace_title.h"
 #include "hosts/sdl/quiet_stderr.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/window_identity.h"
@@ -103,6 +104,12 @@ void DisplayThread::MovePointer(int x, int y) {
   Wake();
 }
 
+void DisplayThread::ShowPace(uint32_t dotsPerSecond) {
+  pace_.store(dotsPerSecond, std::memory_order_release);
+  std::lock_guard lock(m_);
+  Wake();
+}
+
 SdlHostCounters DisplayThread::Counters() const {
   SdlHostCounters c;
   c.presents = counters_.presents.load(std::memory_order_relaxed);
@@ -142,7 +149,7 @@ bool DisplayThread::StartVideo() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && std::strcmp(driver, "x11") == 0) GuardX11Connection();
   SDL_StopTextInput();
-  // Key presses stay on for the window's full-screen toggle alone.
+  // Key presses stay on for the window's own keys alone (window_keys.h).
   for (Uint32 type : {SDL_KEYUP, SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_MOUSEWHEEL})
     SDL_EventState(type, SDL_IGNORE);
   wakeEvent_ = SDL_RegisterEvents(1);
@@ -204,6 +211,10 @@ void DisplayThread::Run() {
       std::lock_guard lock(m_);
       Answer();
       busyFromNs_ = MonotonicNs();  // opening is not a pause in reading a running window's events
+    }
+    if (const uint32_t pace = pace_.load(std::memory_order_acquire); pace != titlePace_) {
+      titlePace_ = pace;
+      window_.SetTitle(PaceTitle(pace));  // kept for a window opened later, too
     }
     uint64_t warpTicket;
     int wx, wy;

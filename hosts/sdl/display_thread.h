@@ -39,6 +39,8 @@ class DisplayThread final {
 
   // The program moved the cursor to picture pixel (x, y).
   void MovePointer(int x, int y);
+  // The drawing's pace now in force (dots a second, 0 full), for the title.
+  void ShowPace(uint32_t dotsPerSecond);
   PointerMailbox& Mailbox() { return mailbox_; }
 
   SdlHostCounters Counters() const;
@@ -58,6 +60,7 @@ class DisplayThread final {
   PointerMailbox mailbox_;
   PictureWindow window_;  // display thread only
   int64_t busyFromNs_ = 0;  // display thread only: when it last read the window system's events
+  uint32_t titlePace_ = 0;  // display thread only: the pace the window's title says
   std::thread thread_;
 
   std::mutex m_;
@@ -72,6 +75,7 @@ class DisplayThread final {
   int64_t refreshNs_ = 16'666'667;
   std::atomic<const char*> rendererName_{""};
 
+  std::atomic<uint32_t> pace_{0};  // the pace to show, from the program's thread
   std::atomic<bool> frameReady_{false};
   uint8_t frame_[PicturePixels] = {};
 

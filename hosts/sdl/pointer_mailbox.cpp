@@ -8,8 +8,11 @@
 
 void PointerMailbox::Take(Input& in) {
   in.events.clear();
+  in.paceSteps.clear();
   std::lock_guard lock(m_);
   std::swap(in.events, in_.events);
+  std::swap(in.paceSteps, in_.paceSteps);
+  in.saves = std::exchange(in_.saves, 0u);
   in.closeAsked = std::exchange(in_.closeAsked, false);
   in.pictureLost = std::exchange(in_.pictureLost, false);
   lastWasMove_ = false;
@@ -72,6 +75,21 @@ void PointerMailbox::CloseAsked() {
 
 void PointerMailbox::PictureLost() {
   Post([&] { return in_.pictureLost = true; });
+}
+
+void PointerMailbox::PaceAsked(int direction) {
+  Post([&] {
+    if (in_.paceSteps.size() >= MaxPaceSteps) return false;
+    in_.paceSteps.push_back(static_cast<int8_t>(direction < 0 ? -1 : 1));
+    return true;
+  });
+}
+
+void PointerMailbox::SaveAsked() {
+  Post([&] {
+    ++in_.saves;
+    return true;
+  });
 }
 
 bool PointerMailbox::WarpWanted(uint64_t& ticket, int& x, int& y) {

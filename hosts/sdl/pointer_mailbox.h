@@ -1,7 +1,8 @@
 // The window's input on its way from the display thread to the program's:
 // what the pointer did, in order, each stamped with the time the display
 // thread read it (the host's monotonic clock, µs), the window's close request,
-// and the program's own cursor moves, which the display thread carries out.
+// the pace keys' steps and the Ctrl+S presses, and the program's own cursor
+// moves, which the display thread carries out.
 // The program's thread finds out whether anything is new with one atomic
 // load, and can wait for news.
 #pragma once
@@ -17,11 +18,14 @@
 class PointerMailbox final : public PointerSink {
  public:
   static constexpr size_t MaxEvents = 1024;  // beyond this, moves are merged into the last event
+  static constexpr size_t MaxPaceSteps = 64;  // beyond this, steps are dropped (the pace is at an end by then)
 
   struct Input {
     std::vector<PointerEvent> events;  // in the order they happened
     bool closeAsked = false;
     bool pictureLost = false;  // send the picture again, changed or not
+    std::vector<int8_t> paceSteps;  // -1 slower, +1 faster, in the order pressed
+    unsigned saves = 0;             // Ctrl+S presses: a picture saved for each
   };
 
   // ---- the program's thread ----
@@ -38,6 +42,8 @@ class PointerMailbox final : public PointerSink {
   void ButtonChanged(uint16_t bit, bool down, bool touch) override;
   void CloseAsked() override;
   void PictureLost() override;
+  void PaceAsked(int direction) override;
+  void SaveAsked() override;
   // A warp the program asked for and the display thread has not made yet.
   bool WarpWanted(uint64_t& ticket, int& x, int& y);
   void WarpMade(uint64_t ticket);

@@ -3,7 +3,11 @@
 // load when nothing is new), hands the display thread a snapshot of the
 // visible picture when the picture changed and a refresh has passed, and
 // waits as long as the machine allows, until input comes; also the time of
-// day, the speaker, the terminal, and the end of the process.
+// day, the speaker, the terminal, and the end of the process. The window's
+// keys come through the same mailbox: the pace steps are applied here, on
+// the machine's own thread, and the pace in force goes back to the display
+// thread for the title; a save takes a copy of the drawing here and leaves
+// the rest to the saver's worker (save_picture.h).
 #include "hosts/sdl/bench_hooks.h"
 #include "hosts/sdl/sdl_host.h"
 
@@ -14,10 +18,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "hosts/sdl/monotonic.h"
 #include "hosts/sdl/terminal.h"
 #include "hosts/sdl/display_thread.h"
+#include "hosts/sdl/save_picture.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "machine/host.h"
 
@@ -47,7 +54,10 @@ class SdlHost final : public Host {
   void ConsoleLineEnd() override { TerminalWrite(TerminalEncoder().LineEnd()); }
   [[noreturn]] void Exit(int status) override;
 
-  void Stop() { display_.Stop(); }
+  void Stop() {
+    display_.Stop();
+    saver_.Finish();
+  }
   DisplayThread& Display() { return display_; }
 
  private:
@@ -56,6 +66,7 @@ class SdlHost final : public Host {
   void PresentIfDue(int64_t now);
 
   DisplayThread display_;
+  PictureSaver saver_;
   PointerMailbox::Input input_;
   bool mustPresent_ = true;  // a new window, or its picture lost: present even if unchanged
   int64_t lastFrameNs_ = 0;
@@ -65,6 +76,7 @@ bool SdlHost::OpenWindow() {
   if (!display_.OpenWindow()) return false;
   mustPresent_ = true;
   lastFrameNs_ = 0;
+  display_.ShowPace(MachinePace());
   return true;
 }
 
@@ -72,7 +84,17 @@ void SdlHost::TakeInput() {
   display_.Mailbox().Take(input_);
   for (const PointerEvent& e : input_.events) MachinePointer(e);
   if (input_.pictureLost) mustPresent_ = true;
-  if (input_.closeAsked) MachineWindowClosed();
+  if (!input_.paceSteps.empty()) {
+    uint32_t pace = 0;
+    for (const int8_t step : input_.paceSteps) pace = MachinePaceStep(step);
+    display_.ShowPace(pace);
+  }
+  for (unsigned i = 0; i < input_.saves; ++i) {  // each press a file, even two in one turn
+    std::vector<uint8_t> drawing(PicturePixels);
+    MachineCopyDrawing(drawing.data());
+    saver_.Save(std::move(drawing), std::time(nullptr));
+  }
+  if (input_.closeAsked) MachineWindowClosed();  // after the saves: Exit waits for them
 }
 
 void SdlHost::PresentIfDue(int64_t now) {
@@ -120,6 +142,7 @@ TimeOfDay SdlHost::Clock() {
 
 void SdlHost::Exit(int status) {
   display_.Stop();  // window, audio device and window system closed
+  saver_.Finish();  // the pictures asked for are written
   RestoreTerminal();
   std::exit(status);
 }

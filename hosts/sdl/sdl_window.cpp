@@ -11,18 +11,12 @@
 #include "hosts/sdl/picture_renderer.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/window_identity.h"
+#include "hosts/sdl/window_keys.h"
+#include "hosts/sdl/window_title.h"
 
 namespace {
 
 constexpr int64_t WarpSettleNs = 100'000'000;  // a warp's own motion arrives within this
-
-// F11, or Alt with either Enter: the window's own full-screen toggle. Keys
-// reach nothing else: the program reads no keyboard.
-bool IsFullScreenKey(const SDL_KeyboardEvent& k) {
-  if (k.repeat != 0) return false;
-  if (k.keysym.sym == SDLK_F11) return true;
-  return (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT) != 0;
-}
 
 bool IsPacked32(Uint32 f) {
   return !SDL_ISPIXELFORMAT_FOURCC(f) && SDL_BITSPERPIXEL(f) == 32 && SDL_PIXELTYPE(f) == SDL_PIXELTYPE_PACKED32;
@@ -61,6 +55,7 @@ bool PictureWindow::Open() {
     return false;
   }
   SetWindowIcon(window_);
+  SetWindowTitleUtf8(window_, title_);  // made as "Velmor": ASCII passes SDL's conversion on X11
   SDL_ShowWindow(window_);
   Relayout();  // the output size as shown
   // Black at once, through the whole pipeline: its first use is slow on some
@@ -86,6 +81,11 @@ void PictureWindow::Close() {
   window_ = nullptr;
   warp_.pending = false;
   deferred_.wanted = false;
+}
+
+void PictureWindow::SetTitle(const std::string& title) {
+  title_ = title;
+  if (window_ != nullptr) SetWindowTitleUtf8(window_, title_);
 }
 
 void PictureWindow::ChooseFormat() {
@@ -241,7 +241,14 @@ void PictureWindow::Handle(const SDL_Event& e) {
       }
       break;
     case SDL_KEYDOWN:
-      if (e.key.windowID == windowId_ && IsFullScreenKey(e.key)) ToggleFullScreen();
+      if (e.key.windowID != windowId_) break;
+      switch (WindowKeyOf(e.key)) {  // no key goes any further: the program reads no keyboard
+        case WindowKey::FullScreen: ToggleFullScreen(); break;
+        case WindowKey::Slower: sink_.PaceAsked(-1); break;
+        case WindowKey::Faster: sink_.PaceAsked(+1); break;
+        case WindowKey::SavePicture: sink_.SaveAsked(); break;
+        case WindowKey::None: break;
+      }
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.windowID == windowId_) Motion(e.motion.x, e.motion.y, e.motion.which == SDL_TOUCH_MOUSEID);

@@ -1,16 +1,19 @@
-// The picture's window: a resizable 4:3 client area titled "Velmor", a
-// snapshot of the visible picture converted through the 16 colours into a
-// streaming texture, scaled sharply (nearest to a whole multiple, then linear
-// to the final rectangle) and centred with black bars. It turns the host
+// The picture's window: a resizable 4:3 client area titled "Velmor" (with
+// the drawing's pace while it is not full, pace_title.h), a snapshot of the
+// visible picture converted through the 16 colours into a streaming
+// texture, scaled sharply (nearest to a whole multiple, then linear to the
+// final rectangle) and centred with black bars. It turns the host
 // pointer into picture pixels (absolute mapping through the window's scale),
 // hides the host pointer over the picture and warps it where the platform
-// allows. F11 and Alt+Enter toggle desktop full screen. Lives on the display
-// thread.
+// allows. It answers its own keys (window_keys.h): F11 and Alt+Enter toggle
+// desktop full screen; the pace keys and Ctrl+S go to the sink. Lives on
+// the display thread.
 #pragma once
 #include <SDL.h>
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "machine/picture.h"
 #include "hosts/common/picture_fit.h"
@@ -25,6 +28,8 @@ class PointerSink {
   virtual void ButtonChanged(uint16_t bit, bool down, bool touch) = 0;  // 1 left, 2 right, 4 middle
   virtual void CloseAsked() = 0;
   virtual void PictureLost() = 0;  // the texture is gone: a fresh picture is needed
+  virtual void PaceAsked(int direction) = 0;  // -1 a step slower, +1 a step faster
+  virtual void SaveAsked() = 0;               // Ctrl+S
 
  protected:
   ~PointerSink() = default;
@@ -39,6 +44,8 @@ class PictureWindow {
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
   const char* RendererName() const { return rendererName_; }  // "" while closed
+  // The window's title (UTF-8), now and when it next opens.
+  void SetTitle(const std::string& title);
 
   // A new visible picture, 640 × 350 colour numbers, into the texture.
   // `between`, when given, is called between bands of the work at most
@@ -77,6 +84,7 @@ class PictureWindow {
   int pictureW_ = 0, pictureH_ = 0;   // picture_'s size, pixels
   uint8_t last_[PicturePixels] = {};  // the picture last uploaded, scaled again after a resize
   Uint32 windowId_ = 0;
+  std::string title_ = "Velmor";
   const char* rendererName_ = "";
   Uint32 format_ = SDL_PIXELFORMAT_ARGB8888;
   uint32_t colours_[16] = {};

@@ -36,10 +36,6 @@ class ManagedWindow(Window):
     def focus(self):
         self.x.run("xdotool", "windowactivate", "--sync", self.id)
 
-    def keys(self, *names):
-        self.focus()
-        self.x.run("xdotool", "key", "--delay", "30", *names)
-
     def wait_geometry(self, want, what):
         def there():
             self.refresh_geometry()

@@ -5,9 +5,11 @@ xdotool, the picture read back from the X server (XGetImage through libX11
 and ctypes) and turned into colour numbers, the window manager's close
 request sent as a WM_DELETE_WINDOW message (and its full-screen request as a
 _NET_WM_STATE one, with openbox as the window manager where a test wants
-one), the terminal's cells with their
-colours parsed from tmux, and the disk audio driver's samples split into
-tones. Python standard library only; the X tools come from scripts/setup."""
+one), the window's title read as UTF-8, keys through xdotool, the terminal's
+cells with their colours parsed from tmux, the disk audio driver's samples
+split into tones, and saved PNG files read through libpng. Python standard
+library only (libX11 and libpng through ctypes); the X tools come from
+scripts/setup."""
 
 import ctypes
 import ctypes.util
@@ -135,6 +137,10 @@ def _x11():
         x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                  ctypes.POINTER(_XEvent)]
         x.XFlush.argtypes = [ctypes.c_void_p]
+        x.XGetWindowProperty.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long, ctypes.c_int,
+            ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
         _x11_lib = x
     return _x11_lib
 
@@ -170,6 +176,25 @@ def grab(display_name, left, top, width, height):
         finally:
             c.x.XFree(image.contents.data)
             c.x.XFree(image)
+
+
+def window_title(display_name, window):
+    """The window's _NET_WM_NAME (what window managers show), decoded from
+    UTF-8; None when the window has none."""
+    with _Connection(display_name) as c:
+        kind, fmt = ctypes.c_ulong(), ctypes.c_int()
+        count, after, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        status = c.x.XGetWindowProperty(
+            c.dpy, int(window), c.x.XInternAtom(c.dpy, b"_NET_WM_NAME", 0), 0, 1024, 0,
+            c.x.XInternAtom(c.dpy, b"UTF8_STRING", 0), ctypes.byref(kind), ctypes.byref(fmt),
+            ctypes.byref(count), ctypes.byref(after), ctypes.byref(data))
+        check(status == 0, "XGetWindowProperty failed")
+        if not data.value:
+            return None
+        try:
+            return ctypes.string_at(data.value, count.value).decode("utf-8") if fmt.value == 8 else None
+        finally:
+            c.x.XFree(data)
 
 
 def _send_client_message(display_name, window, message_type, data, to_root=False, mask=0):
@@ -562,6 +587,15 @@ class Window:
         click; the program moves the host pointer only in a focused window."""
         self.x.run("xdotool", "windowfocus", "--sync", self.id)
 
+    def keys(self, *names):
+        """Focuses the window and types the keys (xdotool's names:
+        "minus", "ctrl+s", ...) through XTest, 30 ms apart."""
+        self.focus()
+        self.x.run("xdotool", "key", "--delay", "30", *names)
+
+    def title(self):
+        return window_title(self.x.display, self.id)
+
     def close_by_window_manager(self):
         send_delete_window(self.x.display, int(self.id))
 
@@ -668,6 +702,35 @@ def read_reference(name):
         rows.append([colour[i] for i in line])
         prev = line
     return rows
+
+
+# ---- saved pictures, through libpng ----
+
+class _PngImage(ctypes.Structure):  # libpng's simplified-API png_image
+    _fields_ = [("opaque", ctypes.c_void_p), ("version", ctypes.c_uint32), ("width", ctypes.c_uint32),
+                ("height", ctypes.c_uint32), ("format", ctypes.c_uint32), ("flags", ctypes.c_uint32),
+                ("colormap_entries", ctypes.c_uint32), ("warning_or_error", ctypes.c_uint32),
+                ("message", ctypes.c_char * 64)]
+
+
+def read_png(path):
+    """A PNG file as (width, height, colour type, bit depth, RGB bytes row
+    by row), its pixels decoded by libpng; a Failure if libpng refuses it."""
+    with open(path, "rb") as f:
+        head = f.read(33)
+    check(head[:8] == b"\x89PNG\r\n\x1a\n" and head[12:16] == b"IHDR", "%s is not a PNG" % path)
+    width, height, depth, colour_type = struct.unpack(">IIBB", head[16:26])
+    png = ctypes.CDLL(ctypes.util.find_library("png16") or "libpng16.so.16")
+    image = _PngImage(version=1)  # PNG_IMAGE_VERSION
+    check(png.png_image_begin_read_from_file(ctypes.byref(image), path.encode()) != 0,
+          "libpng cannot read %s: %s" % (path, image.message.decode(errors="replace")))
+    image.format = 2  # PNG_FORMAT_RGB: 8 bits a channel
+    pixels = ctypes.create_string_buffer(image.width * image.height * 3)
+    ok = png.png_image_finish_read(ctypes.byref(image), None, pixels, ctypes.c_int32(image.width * 3), None)
+    message = image.message.decode(errors="replace")
+    png.png_image_free(ctypes.byref(image))
+    check(ok != 0, "libpng cannot decode %s: %s" % (path, message))
+    return width, height, colour_type, depth, pixels.raw
 
 
 # ---- the speaker, through SDL's disk audio driver ----

@@ -1,0 +1,103 @@
+// A saved picture: scaled, encoded and written on the saver's worker thread.
+#include "hosts/sdl/save_picture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+#include "hosts/common/picture_fit.h"
+#include "hosts/sdl/picture_file.h"
+#include "hosts/sdl/pictures_folder.h"
+#include "hosts/sdl/png_file.h"
+#include "hosts/sdl/sharp_scaler.h"
+#include "machine/picture.h"
+
+std::vector<uint32_t> ShownPicture(const uint8_t* drawing) {
+  uint32_t colours[16];
+  for (int c = 0; c < 16; ++c) colours[c] = 0xFF000000u | Palette[c];
+  SharpScaler scaler;
+  scaler.Configure(SavedWidth, SavedHeight, PrescaleFor(FitPicture(SavedWidth, SavedHeight)), colours);
+  std::vector<uint32_t> shown(static_cast<size_t>(SavedWidth) * SavedHeight);
+  scaler.Scale(drawing, reinterpret_cast<uint8_t*>(shown.data()), SavedWidth * 4);
+  return shown;
+}
+
+std::string SavePictureIn(const std::string& folder, const uint8_t* drawing, std::time_t when) {
+  const std::string failed = "velmor: could not save the picture";
+  if (folder.empty()) return failed + ": no pictures folder, and HOME is not set";
+  std::tm local{};
+  localtime_r(&when, &local);
+  std::string path;
+  const int fd = CreatePictureFile(folder, local, path);
+  if (fd < 0) {
+    const int err = errno;
+    return failed + " in " + folder + ": " + std::generic_category().message(err);
+  }
+  const std::vector<uint32_t> shown = ShownPicture(drawing);
+  std::string error;
+  bool ok = WritePng(fd, SavedWidth, SavedHeight, shown.data(), error);
+  if (::close(fd) != 0 && ok) {  // a delayed write error (a network file system, say)
+    const int err = errno;
+    ok = false;
+    error = std::generic_category().message(err);
+  }
+  if (!ok) {
+    ::unlink(path.c_str());  // no half-written picture left behind
+    return failed + " as " + path + ": " + error;
+  }
+  return "velmor: saved the picture as " + path;
+}
+
+PictureSaver::PictureSaver() : stderr_(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3)) {}
+
+PictureSaver::~PictureSaver() {
+  Finish();
+  if (stderr_ >= 0) ::close(stderr_);
+}
+
+void PictureSaver::Save(std::vector<uint8_t> drawing, std::time_t when) {
+  std::lock_guard lock(m_);
+  jobs_.push_back(Job{std::move(drawing), when});
+  if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+  asked_.notify_one();
+}
+
+void PictureSaver::Finish() {
+  {
+    std::lock_guard lock(m_);
+    if (!worker_.joinable()) return;
+    finishing_ = true;
+  }
+  asked_.notify_one();
+  worker_.join();
+  std::lock_guard lock(m_);
+  finishing_ = false;  // a later save starts a new worker
+}
+
+void PictureSaver::Run() {
+  std::unique_lock lock(m_);
+  for (;;) {
+    asked_.wait(lock, [this] { return finishing_ || !jobs_.empty(); });
+    if (jobs_.empty()) return;  // finishing, and nothing left to write
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    lock.unlock();
+    Tell(SavePictureIn(PicturesFolder(), job.drawing.data(), job.when));
+    lock.lock();
+  }
+}
+
+void PictureSaver::Tell(const std::string& line) {
+  const std::string text = line + '\n';  // one write: the line stays whole beside the program's own output
+  const int fd = stderr_ >= 0 ? stderr_ : STDERR_FILENO;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}

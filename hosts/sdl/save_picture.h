@@ -1,0 +1,58 @@
+// Ctrl+S: the picture saved as the window shows it at 1280 × 960 (4:3, the
+// window's sharp scale, the mouse cursor left out), as a PNG in the user's
+// pictures folder (pictures_folder.h) under a name of its own
+// (picture_file.h). The program's thread only hands over a copy of the
+// drawing; a worker thread scales, encodes and writes it, and says on
+// standard error, one line, where the picture went or why it could not.
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+constexpr int SavedWidth = 1280, SavedHeight = 960;  // pixels
+
+// The drawing (PicturePixels colour numbers) as the window shows it at
+// SavedWidth × SavedHeight: 0xFFRRGGBB, row-major.
+std::vector<uint32_t> ShownPicture(const uint8_t* drawing);
+
+// Writes the drawing, taken at `when`, into `folder` ("": there is none);
+// answers the line to tell the user, without its line end.
+std::string SavePictureIn(const std::string& folder, const uint8_t* drawing, std::time_t when);
+
+class PictureSaver {
+ public:
+  // Keeps its own copy of standard error: a library's probe may point the
+  // real one at /dev/null for a while (quiet_stderr.h), and a save's line
+  // must not be lost then. Made before any thread starts.
+  PictureSaver();
+  ~PictureSaver();
+  PictureSaver(const PictureSaver&) = delete;
+  PictureSaver& operator=(const PictureSaver&) = delete;
+
+  // The program's thread: the drawing (PicturePixels colour numbers) taken
+  // at `when`, to be saved; returns at once.
+  void Save(std::vector<uint8_t> drawing, std::time_t when);
+  // Waits until every save asked so far is written (or has failed) and
+  // ends the worker; before the process ends.
+  void Finish();
+
+ private:
+  struct Job {
+    std::vector<uint8_t> drawing;
+    std::time_t when;
+  };
+  void Run();
+  void Tell(const std::string& line);
+
+  int stderr_ = -1;
+  std::mutex m_;
+  std::condition_variable asked_;
+  std::deque<Job> jobs_;
+  bool finishing_ = false;
+  std::thread worker_;  // started by the first save
+};
