@@ -570,7 +570,10 @@ def test_press_lengths(binary):
         w.press(*NEW, button=LEFT, hold=0)
         w.wait_pointer(SELECTION_START, "point selection after a 0 ms click on New")
         marks = {}
-        for k, (hot, hold) in enumerate(zip(((60, 80), (400, 300), (200, 200), (600, 100)), (0, 0.03, 0.08, 0.2)), 1):
+        # Holds stay well under point selection's 200 ms between polls after
+        # a point: a press still down at the next poll places another point,
+        # as holding the button does.
+        for k, (hot, hold) in enumerate(zip(((60, 80), (400, 300), (200, 200), (600, 100)), (0, 0.03, 0.08, 0.12)), 1):
             marks = place_point(w, hot, k, marks, hold)
         w.press(*PARK, button=RIGHT, hold=0)  # a 0 ms right click ends the selection
         w.wait_pointer(STRIP_START, "the drawing's strip after a 0 ms right click")
