@@ -18,7 +18,7 @@
 
 constexpr unsigned MaxPollsPerTurn = 16384;  // a drawing's host turn every 45 to 70 µs on a desktop
 constexpr uint64_t MaxTurnSpanUs = 200;      // and at most about this far apart on a slower one (µs)
-constexpr uint64_t FirstIdleWaitUs = 1000, MaxIdleWaitUs = 16000;
+constexpr uint64_t FirstIdleWaitUs = 1000, MaxIdleWaitUs = 250000;  // input ends a wait at once
 constexpr unsigned PacedTurnsPerSecond = 240;  // at a set pace, batches a second
 // A paced drawing this far behind its pace (the host was held up) starts
 // its count anew rather than catch up in a burst (µs).

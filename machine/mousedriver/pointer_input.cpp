@@ -86,6 +86,7 @@ void MachinePointer(const PointerEvent& e) { PointerReported(e); }
 void PointerReported(const PointerEvent& e) {
   PointerState& p = Pointer;
   ++Turns.inputs;
+  Settle();  // a poll has seen what it reported: a new press of the same button is a new press
   const auto pressed = static_cast<uint16_t>(e.buttons & ~p.held);
   const bool lands = e.touch && p.held == 0 && pressed != 0;  // a finger puts the pointer where it lands
   if (lands) p.fingerOutside = !Inside(e.x, e.y, TouchMarginPixels);

@@ -61,6 +61,40 @@ TEST(PressLengths, EachClickPlacesExactlyOnePointWhereItWasMade) {
     }
 }
 
+// When point selection's poll places the point of a click made at 300 ms (µs).
+uint64_t FirstPointPlacedUs() {
+  HeadlessHost h;
+  StartSelection(h);
+  PressFor(h, 300, 100, 100, 0);
+  uint64_t placed = 0;
+  h.onPoll = [&] {
+    if (placed == 0 && PointCount == 2) placed = h.nowUs;
+  };
+  h.stopAfterMs = 600;
+  RunVelmor(h);
+  return placed;
+}
+
+TEST(PressLengths, AClickDuringThePointBeforesBeepCounts) {
+  // The next click comes while the last point's tone sounds (a delay), with
+  // the same button: it is a press of its own, not the one just seen.
+  const uint64_t placed = FirstPointPlacedUs();
+  ASSERT_NE(placed, 0u);
+  for (uint64_t length : {0, 10, 30, 80})
+    for (uint64_t gap : {1, 20, 50, 90}) {  // ms after that poll: the tone lasts 100 ms
+      SCOPED_TRACE(Case(length, gap));
+      HeadlessHost h;
+      StartSelection(h);
+      PressFor(h, 300, 100, 100, 0);
+      h.PressUs(placed + gap * 1000, 500 - 8, 80 - 8, 1, length * 1000);
+      h.stopAfterMs = 1200;
+      RunVelmor(h);
+      ASSERT_EQ(PointCount, 3);
+      EXPECT_EQ(PointX[2], 500);
+      EXPECT_EQ(PointY[2], 80);
+    }
+}
+
 TEST(PressLengths, TheRightButtonEndsTheSelection) {
   for (uint64_t length : Lengths)
     for (uint64_t offset : Offsets) {
