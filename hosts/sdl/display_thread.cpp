@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -32,6 +33,29 @@ void ChooseVideoDrivers() {
     list += name;
   }
   if (!list.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, list.c_str());
+}
+
+// One line on standard error, in the desktop's words, when no window can be
+// had: what could not be opened, why, and what to try. The program's own
+// refusal line follows on the console.
+void SayWhyNoDisplay(const std::string& sdlError) {
+  const char* display = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const auto set = [](const char* v) { return v != nullptr && v[0] != '\0'; };
+  std::string line;
+  if (set(asked) && std::strstr(asked, "wayland") != nullptr) {
+    line = "velmor: no Wayland compositor answers" + std::string(set(wayland) ? " on " + std::string(wayland) : "") +
+           " (SDL_VIDEODRIVER=" + asked + "); start velmor in a Wayland session, or unset SDL_VIDEODRIVER to use X11";
+  } else if (!set(display) && !set(wayland)) {
+    line = "velmor: no display: DISPLAY and WAYLAND_DISPLAY are unset; run it on a desktop";
+  } else {
+    line = "velmor: cannot open the display " + std::string(set(display) ? display : wayland) +
+           (sdlError.empty() ? std::string() : ": " + sdlError) + "; check that the desktop session is running";
+  }
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
 }
 
 void Raise(std::atomic<int64_t>& widest, int64_t value) {  // single writer
@@ -141,11 +165,16 @@ bool DisplayThread::StartVideo() {
     QuietStderr quiet;  // no display: probing libraries complain there
     up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
+  std::string why = up ? "" : SDL_GetError();
   if (up && SDL_GetNumVideoDisplays() < 1) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     up = false;
+    why = "it has no screen";
   }
-  if (!up) return false;
+  if (!up) {
+    SayWhyNoDisplay(why);
+    return false;
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && std::strcmp(driver, "x11") == 0) GuardX11Connection();
   SDL_StopTextInput();

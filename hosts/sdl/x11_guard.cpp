@@ -32,7 +32,7 @@ std::atomic<bool> ending{false};
 int DisplayLost(void*) {
   if (ending.exchange(true)) for (;;) pause();
   static constexpr char line[] =
-      "velmor: the connection to the display was lost (the X server went away); start velmor again once it is back\n";
+      "velmor: lost the connection to the X display; start it again when it is back\n";
   (void)!::write(STDERR_FILENO, line, sizeof line - 1);
   RestoreTerminal();
   _exit(1);

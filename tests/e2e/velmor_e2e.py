@@ -318,20 +318,31 @@ def test_whole_session(binary):
         os.unlink(raw)
 
 
+NO_DISPLAY_LINE = b"velmor: no display: DISPLAY and WAYLAND_DISPLAY are unset; run it on a desktop\n"
+
+
 def test_no_display(binary):
+    """The program's own refusal line and status, and before it one line on
+    standard error in the desktop's words: what is missing, what to try; a
+    Wayland driver asked for with no compositor names that instead."""
     env = dict(os.environ)
     for k in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
         env.pop(k, None)
     r = subprocess.run([binary], env=env, capture_output=True, timeout=20)
     check(r.returncode == 0, "status %d, want 0" % r.returncode)
     check(r.stdout == (NO_MOUSE + "\n").encode(), "stdout was %r" % r.stdout)
-    check(r.stderr == b"", "stderr was %r" % r.stderr)
-    # On a terminal: the same single line, nothing else on the screen.
+    check(r.stderr == NO_DISPLAY_LINE, "stderr was %r" % r.stderr)
+    env["SDL_VIDEODRIVER"] = "wayland"
+    r = subprocess.run([binary], env=env, capture_output=True, timeout=20)
+    check(r.returncode == 0 and r.stdout == (NO_MOUSE + "\n").encode(), "with SDL_VIDEODRIVER=wayland: %r" % (r,))
+    check(r.stderr.startswith(b"velmor: no Wayland compositor answers") and r.stderr.count(b"\n") == 1,
+          "with SDL_VIDEODRIVER=wayland, stderr was %r" % r.stderr)
+    # On a terminal: the two lines, nothing else on the screen.
     pane = Pane(binary, None)
     try:
         check(pane.wait_exit(10) == 0, "status on the terminal %s" % pane.status())
         lines = [line for line in pane.screen().splitlines() if line.strip()]
-        check(lines == [NO_MOUSE], "terminal showed %r" % lines)
+        check(lines == [NO_DISPLAY_LINE.decode().strip(), NO_MOUSE], "terminal showed %r" % lines)
     finally:
         pane.stop()
 
@@ -512,7 +523,8 @@ test_terminate_mid_drawing = signal_mid_drawing(signal.SIGTERM)
 def display_lost(phase):
     """The X server gone on the title screen, in point selection or while the
     figure grows: the process ends at once by itself (no hang, killed by no
-    signal, no core), with a failure status, the terminal's cursor shown."""
+    signal, no core), with a failure status, the terminal's cursor shown, and
+    one line on the terminal that says what happened."""
 
     def test(binary):
         with Session(binary) as s:
@@ -530,6 +542,8 @@ def display_lost(phase):
             check(status is not None and status < 128, "lost during %s: status %s: ended by a signal" % (phase, status))
             check(status != 0, "lost during %s: status 0" % phase)
             check(pane.cursor()[1], "the cursor is hidden")
+            said = pane.written().count(b"velmor: lost the connection to the X display")
+            check(said == 1, "lost during %s: the line saying so written %d times" % (phase, said))
 
     return test
 
