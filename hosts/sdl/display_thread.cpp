@@ -11,6 +11,7 @@
 #include "hosts/sdl/monotonic.h"
 #include "hosts/sdl/pace_title.h"
 #include "hosts/sdl/quiet_stderr.h"
+#include "hosts/sdl/terminal.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/window_identity.h"
 #include "hosts/sdl/x11_guard.h"
@@ -54,8 +55,7 @@ void SayWhyNoDisplay(const std::string& sdlError) {
            (sdlError.empty() ? std::string() : ": " + sdlError) + "; check that the desktop session is running";
   }
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  SayOnStderr(line);
 }
 
 void Raise(std::atomic<int64_t>& widest, int64_t value) {  // single writer

@@ -2,6 +2,7 @@
 // survive interruptions, and the handlers that leave the terminal sane.
 #include "hosts/sdl/terminal.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -16,10 +17,11 @@ bool started = false;
 volatile sig_atomic_t ansiMode = 0;
 int columns = 80, rows = 25;
 TerminalCodes* codes = nullptr;  // made once, never destroyed (exit handlers may still use it)
+int userStderr = -1;             // the copy of standard error SayOnStderr writes to
 
-void WriteAll(const char* p, size_t n) {  // async-signal-safe
+void WriteAllTo(int fd, const char* p, size_t n) {  // async-signal-safe
   while (n > 0) {
-    const ssize_t w = ::write(STDOUT_FILENO, p, n);
+    const ssize_t w = ::write(fd, p, n);
     if (w < 0) {
       if (errno == EINTR) continue;
       return;
@@ -28,6 +30,8 @@ void WriteAll(const char* p, size_t n) {  // async-signal-safe
     n -= static_cast<size_t>(w);
   }
 }
+
+void WriteAll(const char* p, size_t n) { WriteAllTo(STDOUT_FILENO, p, n); }
 
 void OnSignal(int sig) {
   const int saved = errno;
@@ -53,6 +57,7 @@ bool WantsPlainText() {
 void StartTerminal() {
   if (started) return;
   started = true;
+  userStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
   ansiMode = WantsPlainText() ? 0 : 1;
   winsize ws{};
   if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
@@ -82,6 +87,8 @@ TerminalCodes& TerminalEncoder() {
 }
 
 void TerminalWrite(std::string_view bytes) { WriteAll(bytes.data(), bytes.size()); }
+
+void SayOnStderr(std::string_view line) { WriteAllTo(userStderr >= 0 ? userStderr : STDERR_FILENO, line.data(), line.size()); }
 
 void RestoreTerminal() {
   if (codes == nullptr) return;

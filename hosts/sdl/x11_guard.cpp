@@ -33,7 +33,7 @@ int DisplayLost(void*) {
   if (ending.exchange(true)) for (;;) pause();
   static constexpr char line[] =
       "velmor: lost the connection to the X display; start it again when it is back\n";
-  (void)!::write(STDERR_FILENO, line, sizeof line - 1);
+  SayOnStderr(std::string_view(line, sizeof line - 1));
   RestoreTerminal();
   _exit(1);
 }
@@ -47,7 +47,7 @@ int RequestFailed(void*, XErrorReport* e) {
   const int n = std::snprintf(line, sizeof line, "velmor: the window system refused request %u.%u (error %u)\n",
                               e->request, e->minor, e->code);
   if (ending.exchange(true)) for (;;) pause();
-  if (n > 0) (void)!::write(STDERR_FILENO, line, static_cast<size_t>(std::min<int>(n, sizeof line - 1)));
+  if (n > 0) SayOnStderr(std::string_view(line, static_cast<size_t>(std::min<int>(n, sizeof line - 1))));
   RestoreTerminal();
   _exit(1);
 }
