@@ -14,6 +14,10 @@ EM_JS(int, JsOpenScreen, (), { return VelmorPage.openScreen() ? 1 : 0; });
 EM_JS(void, JsCloseScreen, (), { VelmorPage.closeScreen(); });
 EM_JS(void, JsLayout, (int x, int y, int w, int h), { VelmorPage.layout(x, y, w, h); });
 EM_JS(void, JsPresent, (const uint32_t* pixels, int count), { VelmorPage.present(pixels, count); });
+EM_JS(int, JsTakePaceStep, (), { return VelmorPage.takePaceStep(); });
+EM_JS(void, JsShowPace, (uint32_t dotsPerSecond), { VelmorPage.showPace(dotsPerSecond >>> 0); });
+EM_JS(int, JsTakeSaves, (), { return VelmorPage.takeSaves(); });
+EM_JS(void, JsSaveDrawing, (const uint32_t* pixels, int count, int saves), { VelmorPage.saveDrawing(pixels, count, saves); });
 EM_JS(void, JsInput, (PageInput* at, PagePointer* pointers, int max), { VelmorPage.input(at, pointers, max); });
 EM_JS(double, JsNow, (), { return VelmorPage.now(); });
 EM_ASYNC_JS(int, JsWait, (int wakeOn, double untilMs), { return await VelmorPage.wait(wakeOn, untilMs); });
@@ -34,6 +38,10 @@ bool PageOpenScreen() { return JsOpenScreen() != 0; }
 void PageCloseScreen() { JsCloseScreen(); }
 void PageLayout(int x, int y, int width, int height) { JsLayout(x, y, width, height); }
 void PagePresent(const uint32_t* pixels) { JsPresent(pixels, PicturePixels); }
+int PageTakePaceStep() { return JsTakePaceStep(); }
+void PageShowPace(uint32_t dotsPerSecond) { JsShowPace(dotsPerSecond); }
+int PageTakeSaves() { return JsTakeSaves(); }
+void PageSaveDrawing(const uint32_t* pixels, int saves) { JsSaveDrawing(pixels, PicturePixels, saves); }
 void PageTakeInput(PageInput& in, PagePointer* pointers) { JsInput(&in, pointers, PagePointerMax); }
 void PagePeekInput(PageInput& in) { JsInput(&in, nullptr, 0); }
 double PageNow() { return JsNow(); }

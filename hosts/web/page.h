@@ -38,6 +38,15 @@ void PageCloseScreen();  // shows the console in its place
 void PageLayout(int x, int y, int width, int height);  // the picture's rectangle in the stage, device pixels
 void PagePresent(const uint32_t* pixels);  // PicturePixels canvas pixels (bytes R, G, B, A) onto the canvas
 
+// The drawing's pace and saved pictures, asked for on the page (its bar and
+// keys) and served in the host's turns.
+int PageTakePaceStep();                       // the oldest step asked for, -1 slower or +1 faster; 0 for none
+void PageShowPace(uint32_t dotsPerSecond);    // the pace in force (0: full speed)
+int PageTakeSaves();                          // how many saves were asked for since the last take
+// The drawing without the cursor (PicturePixels canvas pixels, as PagePresent):
+// downloaded `saves` times as a PNG, and kept for saves after the picture closes.
+void PageSaveDrawing(const uint32_t* pixels, int saves);
+
 // The stage, and the pointer's queue into `pointers` (PagePointerMax
 // records), emptying it.
 void PageTakeInput(PageInput& in, PagePointer* pointers);

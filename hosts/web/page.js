@@ -1,7 +1,8 @@
 // The page side of the browser host (VelmorPage, called from page.cpp): the
 // canvas and the text console in the stage, the pointer (mouse, pen and
 // touch), the run clock and the waits that suspend the program, the hidden
-// tab's pause, and the speaker on a Web Audio context. Built into velmor.js
+// tab's pause, the speaker on a Web Audio context, and the bar's pace and
+// save controls with their keys. Built into velmor.js
 // ahead of the program.
 var VelmorPage = (function () {
   'use strict';
@@ -19,6 +20,10 @@ var VelmorPage = (function () {
   const statusLine = document.getElementById('status');
   const againButton = document.getElementById('again');
   const fullButton = document.getElementById('fullscreen');
+  const slowerButton = document.getElementById('slower');
+  const fasterButton = document.getElementById('faster');
+  const paceView = document.getElementById('pace');
+  const saveButton = document.getElementById('save');
 
   let palette = [];  // '#rrggbb' per colour number, for the console
   let context = null, image = null;
@@ -443,6 +448,114 @@ var VelmorPage = (function () {
     },
   };
 
+  // ---- the pace: steps asked for in the bar or with - and + ----
+  // The program reads no keyboard: the keys are the page's alone. Queued
+  // steps wake the program; the host applies them in its next turn and
+  // shows the pace in force.
+  const PACE_STEPS_MAX = 16;
+  const paceSteps = [];
+  let ended = false;
+
+  function askPace(direction) {
+    if (ended || paceSteps.length >= PACE_STEPS_MAX) return;
+    paceSteps.push(direction);
+    inputCame();
+  }
+
+  // "Full speed", or "10 000 dots/s": a plain space every three digits.
+  function paceText(dotsPerSecond) {
+    if (dotsPerSecond === 0) return 'Full speed';
+    return String(dotsPerSecond).replace(/\B(?=(\d{3})+$)/g, ' ') + ' dots/s';
+  }
+
+  function showPace(dotsPerSecond) {
+    if (paceView) paceView.textContent = paceText(dotsPerSecond);
+  }
+
+  if (slowerButton) slowerButton.addEventListener('click', () => askPace(-1));
+  if (fasterButton) fasterButton.addEventListener('click', () => askPace(+1));
+
+  // ---- saving the picture: a 1280 × 960 PNG of the drawing, without the cursor ----
+  // With the picture open a save waits for the host's next turn, which hands
+  // over the drawing; once it has closed (after Exit too) the drawing the
+  // host gave at the close is saved.
+  const SAVED_WIDTH = 1280, SAVED_HEIGHT = 960;  // pixels, 4:3
+  let savesAsked = 0;
+  let keptDrawing = null;  // ImageData, 640 × 350
+
+  function askSave() {
+    if (document.body.classList.contains('graphics') && !ended) {
+      savesAsked++;
+      inputCame();
+    } else if (keptDrawing) {
+      download(keptDrawing);
+    }
+  }
+
+  const two = (n) => String(n).padStart(2, '0');
+  function savedName(d) {
+    return `Velmor ${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())} ` +
+      `${two(d.getHours())}-${two(d.getMinutes())}-${two(d.getSeconds())}.png`;
+  }
+
+  // Widened to a whole multiple without smoothing (640 × 350 to 1280 × 700),
+  // then scaled smoothly to 1280 × 960, as the desktop saves it.
+  function download(drawing) {
+    const name = savedName(new Date());
+    const plain = document.createElement('canvas');
+    [plain.width, plain.height] = [drawing.width, drawing.height];
+    plain.getContext('2d').putImageData(drawing, 0, 0);
+    const k = Math.max(1, Math.min(Math.floor(SAVED_WIDTH / drawing.width), Math.floor(SAVED_HEIGHT / drawing.height)));
+    const wide = document.createElement('canvas');
+    [wide.width, wide.height] = [drawing.width * k, drawing.height * k];
+    const w = wide.getContext('2d');
+    w.imageSmoothingEnabled = false;
+    w.drawImage(plain, 0, 0, wide.width, wide.height);
+    const out = document.createElement('canvas');
+    [out.width, out.height] = [SAVED_WIDTH, SAVED_HEIGHT];
+    const o = out.getContext('2d', {alpha: false});
+    o.imageSmoothingEnabled = true;
+    o.imageSmoothingQuality = 'high';
+    o.drawImage(wide, 0, 0, SAVED_WIDTH, SAVED_HEIGHT);
+    out.toBlob((blob) => {
+      if (!blob) { say('The picture could not be saved.', true); return; }
+      const url = URL.createObjectURL(blob);
+      const link = document.createElement('a');
+      link.href = url;
+      link.download = name;
+      link.hidden = true;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+    }, 'image/png');
+  }
+
+  // The host's drawing (canvas pixels in the module's memory): copied, kept,
+  // and saved `saves` times; saves asked for meanwhile are served with it.
+  function saveDrawing(at, count, saves) {
+    keptDrawing = new ImageData(new Uint8ClampedArray(HEAPU8.subarray(at, at + 4 * count)), 640, count / 640);
+    saves += savesAsked;
+    savesAsked = 0;
+    for (let i = 0; i < saves; i++) download(keptDrawing);
+  }
+
+  if (saveButton) saveButton.addEventListener('click', askSave);
+
+  window.addEventListener('keydown', (e) => {
+    if ((e.ctrlKey || e.metaKey) && !e.altKey && (e.key === 's' || e.key === 'S')) {
+      e.preventDefault();  // not the browser's own save of the page
+      if (!e.repeat) askSave();
+      return;
+    }
+    if (e.ctrlKey || e.altKey || e.metaKey || e.repeat) return;
+    const slower = e.key === '-' || e.code === 'NumpadSubtract';
+    const faster = e.key === '+' || e.key === '=' || e.code === 'NumpadAdd';
+    if (!slower && !faster) return;
+    e.preventDefault();
+    askPace(slower ? -1 : +1);
+  });
+
   // ---- what the page says ----
   function say(message, trouble) {
     if (!statusLine) return;
@@ -451,6 +564,9 @@ var VelmorPage = (function () {
   }
 
   function end(status) {
+    ended = true;
+    paceSteps.length = 0;
+    for (const b of [slowerButton, fasterButton]) if (b) b.disabled = true;
     closeScreen();
     if (audio) audio.close().catch(() => {});
     audio = false;
@@ -491,6 +607,14 @@ var VelmorPage = (function () {
       context.putImageData(image, 0, 0);
     },
     input: takeInput,
+    takePaceStep() { return paceSteps.length ? paceSteps.shift() : 0; },
+    showPace,
+    takeSaves() {
+      const n = savesAsked;
+      savesAsked = 0;
+      return n;
+    },
+    saveDrawing,
     now,
     wait,
     tone,

@@ -14,7 +14,10 @@
 //   input comes, presenting at the next refresh when the picture changed;
 // - in a delay, waits the same way until the delay's deadline.
 // After every wait it hands the pointer's queued events to the driver, in
-// order, each with its time and its picture pixel.
+// order, each with its time and its picture pixel, steps the pace as the
+// page asked (showing the pace in force), and hands the page the drawing
+// for the saves asked for. The page also gets the drawing when the picture
+// closes, for saves after that.
 #include "hosts/web/web_host.h"
 
 #include <algorithm>
@@ -86,10 +89,13 @@ class WebHost final : public Host {
   // The program's time (NowUs) runs lagUs behind the run clock from the
   // run clock's fromUs on.
   void SetLag(uint64_t lagUs, uint64_t fromUs);
-  void TakeInput();  // the stage and the pointer's events since the last take
+  void TakeInput();  // the stage, the pointer's events, pace steps and saves since the last take
+  void TakeRequests();
+  void SaveDrawing(int saves);  // the drawing without the cursor to the page
   void Relayout(const PageInput& in);
   bool PictureChanged() const { return open_ && (mustPresent_ || MachinePictureChanged()); }
   void Present();
+  void ToCanvas();  // frame_ to rgba_
 
   bool open_ = false;
   bool mustPresent_ = true;  // a newly opened canvas shows the picture even if unchanged
@@ -124,11 +130,13 @@ bool WebHost::OpenWindow() {
   PageInput in;
   PagePeekInput(in);
   Relayout(in);
+  PageShowPace(MachinePace());
   return true;
 }
 
 void WebHost::CloseWindow() {
   if (!open_) return;
+  SaveDrawing(0);
   PageCloseScreen();
   open_ = false;
 }
@@ -169,15 +177,36 @@ void WebHost::TakeInput() {
     OutputToPicture(rect_, p.x, p.y, x, y);
     MachinePointer(PointerEvent{lastEventUs_, x, y, static_cast<uint16_t>(p.buttons), p.touch != 0});
   }
+  TakeRequests();
 }
 
-void WebHost::Present() {
+// The page's bar and keys: pace steps in the order asked, then saves.
+void WebHost::TakeRequests() {
+  bool stepped = false;
+  uint32_t pace = 0;
+  for (int step; (step = PageTakePaceStep()) != 0; stepped = true) pace = MachinePaceStep(step);
+  if (stepped) PageShowPace(pace);
+  // With the picture closed the page saves what it was given at the close.
+  if (const int saves = PageTakeSaves(); saves > 0 && open_) SaveDrawing(saves);
+}
+
+void WebHost::SaveDrawing(int saves) {
+  MachineCopyDrawing(frame_);
+  ToCanvas();
+  PageSaveDrawing(rgba_, saves);  // the canvas keeps its own copy of what was presented
+}
+
+void WebHost::ToCanvas() {
   if (colour_[15] == 0)
     for (int i = 0; i < 16; ++i)
       colour_[i] = 0xFF000000u | (Palette[i] & 0xFF) << 16 | (Palette[i] & 0xFF00) | (Palette[i] >> 16 & 0xFF);
+  for (int i = 0; i < PicturePixels; ++i) rgba_[i] = colour_[frame_[i]];
+}
+
+void WebHost::Present() {
   MachineTakePicture(frame_);
   mustPresent_ = false;
-  for (int i = 0; i < PicturePixels; ++i) rgba_[i] = colour_[frame_[i]];
+  ToCanvas();
   PagePresent(rgba_);
 }
 
@@ -283,6 +312,7 @@ void WebHost::Tone(uint16_t, uint32_t period) {
 
 void WebHost::Exit(int status) {
   if (PictureChanged()) Present();
+  if (open_) SaveDrawing(0);  // kept for saves after the end
   PageEnd(status);
 }
 
