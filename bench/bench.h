@@ -20,5 +20,5 @@ void RunHeadless(double seconds);
 // Needs EnsureDisplay() first; bareDots is the bare loop's rate of this run.
 void RunReal(double seconds, double bareDots);
 
-double Seconds();  // monotonic clock
+double Seconds();     // monotonic clock
 double CpuSeconds();  // this process, all threads

@@ -15,9 +15,7 @@
 
 #include "bench/bench.h"
 
-double Seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 double CpuSeconds() {
   rusage u{};
@@ -27,8 +25,7 @@ double CpuSeconds() {
 }
 
 void Figure(const std::string& name, double value, const std::string& unit, const std::string& note) {
-  std::printf("%-36s %14.3f %-8s%s%s\n", name.c_str(), value, unit.c_str(), note.empty() ? "" : "  # ",
-              note.c_str());
+  std::printf("%-36s %14.3f %-8s%s%s\n", name.c_str(), value, unit.c_str(), note.empty() ? "" : "  # ", note.c_str());
   std::fflush(stdout);
 }
 

@@ -3,30 +3,29 @@
 // the real backend the idle title screen's CPU share and wake-up latency,
 // a paced polling loop's CPU share, and delay accuracy.
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
-#include "tests/support/whole_machine.h"
-#include "tests/support/report_pointer.h"
-#include "program/app/app_state.h"
-#include "program/app/velmor.h"
 #include "bench/bench.h"
-#include "program/mouse/mouse.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/sdl/bench_hooks.h"
+#include "hosts/sdl/sdl_host.h"
 #include "machine/console/console.h"
 #include "machine/console/crt.h"
 #include "machine/graphics/graph.h"
-#include "hosts/headless/headless_host.h"
+#include "machine/graphics/surface.h"
 #include "machine/host.h"
 #include "machine/mousedriver/mouse_driver.h"
-#include "hosts/sdl/bench_hooks.h"
-#include "hosts/sdl/sdl_host.h"
-#include "machine/graphics/surface.h"
+#include "program/app/app_state.h"
+#include "program/app/velmor.h"
+#include "program/mouse/mouse.h"
 #include "program/screenkit/screenkit.h"
-
+#include "tests/support/report_pointer.h"
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -170,8 +169,9 @@ void PrintPresenting(const char* prefix, double seconds) {
   const std::string p = prefix;
   Figure(p + ".presents_per_second", static_cast<double>(c.presents) / seconds, "1/s");
   Figure(p + ".widest_present_gap_ms", static_cast<double>(c.widestPresentGapNs) / 1e6, "ms");
-  Figure(p + ".present_cost_ms", c.presents ? static_cast<double>(c.presentNs) / 1e6 / static_cast<double>(c.presents) : 0,
-         "ms", "per present");
+  Figure(p + ".present_cost_ms",
+         c.presents ? static_cast<double>(c.presentNs) / 1e6 / static_cast<double>(c.presents) : 0, "ms",
+         "per present");
   Figure(p + ".widest_pump_gap_ms", static_cast<double>(c.widestPumpGapNs) / 1e6, "ms");
 }
 
@@ -225,7 +225,8 @@ void RealIdle() {
   };
   std::thread presser([&] {
     while (loopFrom == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(runSeconds * 1000)));
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() +
+                                  std::chrono::milliseconds(static_cast<int>(runSeconds * 1000)));
     wallTo = Seconds();
     cpuTo = CpuSeconds();
     pushedAt = Seconds();
@@ -241,7 +242,8 @@ void RealIdle() {
   Figure("real.idle_cpu_share", (cpuTo - cpuFrom) / (wallTo - loopFrom), "cores",
          "title screen polling, no input; goal under 0.05");
   Figure("real.idle_display_wakeups_per_second", static_cast<double>(pumps) / (wallTo - loopFrom), "1/s");
-  Figure("real.idle_press_seen_after_ms", (seenAt - pushedAt) * 1e3, "ms", "pushed event to the loop's return; goal under 2");
+  Figure("real.idle_press_seen_after_ms", (seenAt - pushedAt) * 1e3, "ms",
+         "pushed event to the loop's return; goal under 2");
 }
 
 // Point selection's pace: a delay of 100 ms before each poll.

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "machine/console/crt.h"
+#include "machine/mousedriver/mouse_driver.h"
 #include "machine/state.h"
 #include "machine/turns.h"
-#include "machine/mousedriver/mouse_driver.h"
 
 using namespace machine;
 

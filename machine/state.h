@@ -40,9 +40,9 @@ namespace machine {
 // ---- graphics surface ----
 extern SurfaceState Surface;
 extern ColourNumber FrameBuffer[PicturePixels];  // row-major
-extern PlotWindow Plot;      // putpixel's clip test, worked out from Surface
-extern bool SurfaceTouched;  // set by every drawing operation (a single store)
-extern bool PictureDirty;    // the visible picture (drawing or cursor) changed since the host last took it
+extern PlotWindow Plot;                          // putpixel's clip test, worked out from Surface
+extern bool SurfaceTouched;                      // set by every drawing operation (a single store)
+extern bool PictureDirty;  // the visible picture (drawing or cursor) changed since the host last took it
 extern ImageSubstitutes Substitutes;
 
 // ---- console and run-time ----

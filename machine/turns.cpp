@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "machine/state.h"
 #include "machine/mousedriver/pointer_input.h"
+#include "machine/state.h"
 
 using namespace machine;
 
@@ -71,8 +71,10 @@ void TakeTurn() {
       const uint64_t now = host.NowUs();
       const uint64_t span = now - t.lastTurnUs;
       t.lastTurnUs = now;
-      if (span > MaxTurnSpanUs) t.interval = std::max(t.interval / 2, 1u);
-      else if (span < MaxTurnSpanUs / 2) t.interval = std::min(t.interval * 2, MaxPollsPerTurn);
+      if (span > MaxTurnSpanUs)
+        t.interval = std::max(t.interval / 2, 1u);
+      else if (span < MaxTurnSpanUs / 2)
+        t.interval = std::min(t.interval * 2, MaxPollsPerTurn);
     }
     host.Turn(Activity::Drawing, paced ? PacedUntil(host, polled) : 0);
   } else {
@@ -118,8 +120,10 @@ void MousePollSlowPath(Registers& r) {
   t.polls += served;
   StartBatch(0);  // nothing served yet: a PollSoon during the turn counts from here
   PointerPollStarts();
-  if (served >= t.toTurn) TakeTurn();
-  else t.toTurn -= served;
+  if (served >= t.toTurn)
+    TakeTurn();
+  else
+    t.toTurn -= served;
   PointerPollAnswered();
   // A watcher sees every poll; a press waiting to be seen comes back at the next.
   StartBatch(InterruptMonitor != nullptr || Pointer.pending != 0 ? 1 : t.toTurn);

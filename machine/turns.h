@@ -19,26 +19,26 @@
 constexpr unsigned MaxPollsPerTurn = 16384;  // a drawing's host turn every 45 to 70 µs on a desktop
 constexpr uint64_t MaxTurnSpanUs = 200;      // and at most about this far apart on a slower one (µs)
 constexpr uint64_t FirstIdleWaitUs = 1000, MaxIdleWaitUs = 250000;  // input ends a wait at once
-constexpr unsigned PacedTurnsPerSecond = 240;  // at a set pace, batches a second
+constexpr unsigned PacedTurnsPerSecond = 240;                       // at a set pace, batches a second
 // A paced drawing this far behind its pace (the host was held up) starts
 // its count anew rather than catch up in a burst (µs).
 constexpr uint64_t PaceCatchUpUs = 250000;
 
 struct TurnState {
-  unsigned batch = 1;          // what the poll countdown last started from
-  uint64_t polls = 0;          // polls served before the current batch
-  unsigned toTurn = 1;         // polls left until the host's turn, from the batch's start
-  unsigned interval = 1;       // polls between the host's turns
-  bool drew = false;           // drawn on since the host's last turn (folded from SurfaceTouched)
-  bool delayed = false;        // a delay ran since the host's last turn
+  unsigned batch = 1;     // what the poll countdown last started from
+  uint64_t polls = 0;     // polls served before the current batch
+  unsigned toTurn = 1;    // polls left until the host's turn, from the batch's start
+  unsigned interval = 1;  // polls between the host's turns
+  bool drew = false;      // drawn on since the host's last turn (folded from SurfaceTouched)
+  bool delayed = false;   // a delay ran since the host's last turn
   uint64_t idleWaitUs = FirstIdleWaitUs;
-  uint64_t inputs = 0;         // pointer events reported so far
-  uint32_t pace = 0;           // dots a second; 0: full
-  bool pacing = false;         // a paced drawing is being counted
-  uint64_t paceFromUs = 0;     // its count started then (host clock)
-  uint64_t paceDots = 0;       // polls drawn since
-  uint64_t polledAtTurn = 0;   // polls served at the host's last turn
-  uint64_t lastTurnUs = 0;     // host clock: the host's last turn
+  uint64_t inputs = 0;        // pointer events reported so far
+  uint32_t pace = 0;          // dots a second; 0: full
+  bool pacing = false;        // a paced drawing is being counted
+  uint64_t paceFromUs = 0;    // its count started then (host clock)
+  uint64_t paceDots = 0;      // polls drawn since
+  uint64_t polledAtTurn = 0;  // polls served at the host's last turn
+  uint64_t lastTurnUs = 0;    // host clock: the host's last turn
 };
 
 // The position poll's countdown ran out (mousedriver/mouse_poll.h).

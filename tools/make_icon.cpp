@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "program/app/app_state.h"
-#include "program/app/velmor.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/window_identity.h"
 #include "machine/console/crt.h"
 #include "machine/picture.h"
+#include "program/app/app_state.h"
+#include "program/app/velmor.h"
 #include "program/mouse/mouse.h"
 #include "program/screenkit/screenkit.h"
 
@@ -61,7 +61,8 @@ std::vector<uint8_t> DrawFigure(int size) {
   const uint8_t* picture = host.PresentNow();
   std::vector<uint8_t> out(static_cast<size_t>(size) * size);
   for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) out[static_cast<size_t>(y) * size + x] = picture[(Top + y) * PictureWidth + Left + x];
+    for (int x = 0; x < size; ++x)
+      out[static_cast<size_t>(y) * size + x] = picture[(Top + y) * PictureWidth + Left + x];
   return out;
 }
 
@@ -77,7 +78,8 @@ std::vector<uint8_t> DrawIcon(int size) {
   for (int y = 0; y < plate; ++y)
     for (int x = 0; x < plate; ++x) {
       if (!InRoundedRect(x, y, plate, plate, radius)) continue;
-      const bool inner = x >= rim && y >= rim && InRoundedRect(x - rim, y - rim, plate - 2 * rim, plate - 2 * rim, radius - rim);
+      const bool inner =
+          x >= rim && y >= rim && InRoundedRect(x - rim, y - rim, plate - 2 * rim, plate - 2 * rim, radius - rim);
       uint8_t c = inner ? 0 : 7;  // the black plate, its light grey rim
       const int fx = x - pad, fy = y - pad;
       if (fx >= 0 && fy >= 0 && fx < figureSize && fy < figureSize) {
@@ -131,7 +133,8 @@ bool WriteWindowIconSource(const std::string& path, const std::vector<uint8_t>& 
   std::fprintf(f, "extern const uint8_t WindowIconColours[%d] = {\n", WindowIconPixels * WindowIconPixels);
   for (int y = 0; y < WindowIconPixels; ++y) {
     std::fprintf(f, "   ");
-    for (int x = 0; x < WindowIconPixels; ++x) std::fprintf(f, " %d,", colours[static_cast<size_t>(y) * WindowIconPixels + x]);
+    for (int x = 0; x < WindowIconPixels; ++x)
+      std::fprintf(f, " %d,", colours[static_cast<size_t>(y) * WindowIconPixels + x]);
     std::fprintf(f, "\n");
   }
   std::fprintf(f, "};\n");

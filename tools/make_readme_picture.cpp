@@ -19,14 +19,15 @@ namespace {
 
 // A point lands 8 pixels right of and below the cross-hair's top-left
 // corner, where the pointer is: the click for point (x, y) is at (x - 8, y - 8).
-constexpr int CrossHairOffset = 8;  // pixels
+constexpr int CrossHairOffset = 8;                                // pixels
 constexpr int Points[3][2] = {{320, 44}, {16, 342}, {624, 342}};  // picture pixels, inside the drawing area
 
 // The session, in virtual ms: each click is held as a person holds one.
-constexpr uint64_t GoMs = 10, NewMs = 20;   // the title screen's button, then New in the button strip
-constexpr uint64_t FirstPointMs = 200;      // point selection shows its cross-hair by about 120 ms
-constexpr uint64_t PointGapMs = 400;        // each point's beep is over well before the next click
-constexpr uint64_t DrawingStartsMs = 700;   // after the right click: the selection's next look (100 ms), then 500 ms of bare points
+constexpr uint64_t GoMs = 10, NewMs = 20;  // the title screen's button, then New in the button strip
+constexpr uint64_t FirstPointMs = 200;     // point selection shows its cross-hair by about 120 ms
+constexpr uint64_t PointGapMs = 400;       // each point's beep is over well before the next click
+constexpr uint64_t DrawingStartsMs =
+    700;  // after the right click: the selection's next look (100 ms), then 500 ms of bare points
 
 bool WritePicture(const std::string& path, const uint8_t* picture) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -71,14 +72,14 @@ int main(int argc, char** argv) {
   }
 
   HeadlessHost host;
-  host.Press(GoMs, 319, 309, 1, host.pollCostUs);      // Go: the cursor is kept on the button
-  host.Press(NewMs, 511, 9, 1, host.pollCostUs);       // New
+  host.Press(GoMs, 319, 309, 1, host.pollCostUs);  // Go: the cursor is kept on the button
+  host.Press(NewMs, 511, 9, 1, host.pollCostUs);   // New
   uint64_t at = FirstPointMs;
   for (const auto& p : Points) {
     host.Click(at, p[0] - CrossHairOffset, p[1] - CrossHairOffset);
     at += PointGapMs;
   }
-  host.Click(at, 300, 200, 2);                          // the right button ends the selection
+  host.Click(at, 300, 200, 2);  // the right button ends the selection
   host.stopAfterMs = at + DrawingStartsMs + static_cast<uint64_t>(drawMs);
 
   const RunResult run = RunProgram(host, VelmorMain);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-
 bool HeadlessHost::OpenWindow() {
   if (!windowOpens) return false;
   windowOpen = true;
@@ -69,8 +68,8 @@ void HeadlessHost::Turn(Activity activity, uint64_t untilUs) {
 }
 
 TimeOfDay HeadlessHost::Clock() {
-  const uint64_t start = ((uint64_t{startTime.hours} * 60 + startTime.minutes) * 60 + startTime.seconds) * 100 +
-                         startTime.hundredths;
+  const uint64_t start =
+      ((uint64_t{startTime.hours} * 60 + startTime.minutes) * 60 + startTime.seconds) * 100 + startTime.hundredths;
   const uint64_t t = (start + nowUs / 10000) % (24ull * 3600 * 100);  // hundredths of a second
   return TimeOfDay{static_cast<uint8_t>(t / 360000), static_cast<uint8_t>(t / 6000 % 60),
                    static_cast<uint8_t>(t / 100 % 60), static_cast<uint8_t>(t % 100)};

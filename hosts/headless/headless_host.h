@@ -38,20 +38,20 @@ class HeadlessHost : public Host {
  public:
   // What the machine looks like.
   bool displayPresent = true;
-  int adapter = 9;               // what detectgraph finds while the display is present (9 VGA, 3 EGA)
+  int adapter = 9;  // what detectgraph finds while the display is present (9 VGA, 3 EGA)
   bool windowOpens = true;
   uint32_t pollCostUs = 1;       // virtual time one mouse poll takes
   uint64_t stopAfterMs = 60000;  // the run ends here if the program has not
   TimeOfDay startTime{12, 0, 0, 0};
-  uint64_t refreshUs = 16667;    // virtual time between two presents, at most
-  std::vector<PointerStep> pointer;   // by time; each applied once, when its time comes
-  std::function<void()> onPoll;       // after every poll's input is applied
-  std::function<void()> onDelay;      // after every delay
+  uint64_t refreshUs = 16667;        // virtual time between two presents, at most
+  std::vector<PointerStep> pointer;  // by time; each applied once, when its time comes
+  std::function<void()> onPoll;      // after every poll's input is applied
+  std::function<void()> onDelay;     // after every delay
   struct TurnSeen {
     Activity activity;
     uint64_t atUs;
   };
-  std::vector<TurnSeen> turnsSeen;    // with recordTurns: every turn, in order
+  std::vector<TurnSeen> turnsSeen;  // with recordTurns: every turn, in order
   bool recordTurns = false;
   // Off: the machine gives turns as it gives a real host, after ever more
   // polls while drawing; each turn then costs the polls since the last.
@@ -62,7 +62,7 @@ class HeadlessHost : public Host {
   std::vector<ToneEvent> tones;
   std::string consoleStream;  // everything written to the console, line ends as '\n'
   bool windowOpen = false;
-  int windowOpened = 0;       // how many times the window was opened
+  int windowOpened = 0;  // how many times the window was opened
   uint64_t polls = 0;
   uint64_t presents = 0;
   std::vector<uint8_t> presented = std::vector<uint8_t>(PicturePixels);  // the last visible picture presented
@@ -71,7 +71,9 @@ class HeadlessHost : public Host {
   void At(uint64_t ms, int x, int y, uint16_t buttons) { pointer.push_back({ms * 1000, x, y, buttons}); }
   // A press of `buttons` at (x, y) from `ms`, held for `holdUs`, then released there.
   // A hold of one poll's cost is seen by a busy loop's next poll and by nothing after.
-  void Press(uint64_t ms, int x, int y, uint16_t buttons, uint64_t holdUs) { PressUs(ms * 1000, x, y, buttons, holdUs); }
+  void Press(uint64_t ms, int x, int y, uint16_t buttons, uint64_t holdUs) {
+    PressUs(ms * 1000, x, y, buttons, holdUs);
+  }
   void PressUs(uint64_t atUs, int x, int y, uint16_t buttons, uint64_t holdUs, bool touch = false) {
     pointer.push_back({atUs, x, y, buttons, false, touch});
     pointer.push_back({atUs + holdUs, x, y, 0, false, touch});

@@ -8,7 +8,7 @@
 class AudioClock {
  public:
   static constexpr int64_t StallNs = 40'000'000;  // a device more than this off is re-anchored
-  static constexpr double Follow = 1.0 / 32;        // share of the error taken per request
+  static constexpr double Follow = 1.0 / 32;      // share of the error taken per request
 
   // latencySamples: how far behind the clock the stream plays changes, at
   // least one buffer request's span plus its jitter, so no change arrives late.

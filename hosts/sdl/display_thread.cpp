@@ -11,8 +11,8 @@
 #include "hosts/sdl/monotonic.h"
 #include "hosts/sdl/pace_title.h"
 #include "hosts/sdl/quiet_stderr.h"
-#include "hosts/sdl/terminal.h"
 #include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/terminal.h"
 #include "hosts/sdl/window_identity.h"
 #include "hosts/sdl/x11_guard.h"
 
@@ -146,8 +146,8 @@ SdlHostCounters DisplayThread::Counters() const {
 
 void DisplayThread::ResetCounters() {
   for (auto* a : {&counters_.presents, &counters_.pumps}) a->store(0, std::memory_order_relaxed);
-  for (auto* a : {&counters_.widestPresentGapNs, &counters_.presentNs, &counters_.widestPumpGapNs,
-                  &counters_.lastPresentNs})
+  for (auto* a :
+       {&counters_.widestPresentGapNs, &counters_.presentNs, &counters_.widestPumpGapNs, &counters_.lastPresentNs})
     a->store(0, std::memory_order_relaxed);
 }
 
@@ -179,8 +179,7 @@ bool DisplayThread::StartVideo() {
   if (driver != nullptr && std::strcmp(driver, "x11") == 0) GuardX11Connection();
   SDL_StopTextInput();
   // Key presses stay on for the window's own keys alone (window_keys.h).
-  for (Uint32 type : {SDL_KEYUP, SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_MOUSEWHEEL})
-    SDL_EventState(type, SDL_IGNORE);
+  for (Uint32 type : {SDL_KEYUP, SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_MOUSEWHEEL}) SDL_EventState(type, SDL_IGNORE);
   wakeEvent_ = SDL_RegisterEvents(1);
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)

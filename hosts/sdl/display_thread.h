@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "hosts/sdl/pointer_mailbox.h"
 #include "hosts/sdl/bench_hooks.h"
+#include "hosts/sdl/pointer_mailbox.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_window.h"
 #include "machine/picture.h"
@@ -58,7 +58,7 @@ class DisplayThread final {
   void ReadPointerEvents();  // display thread, between bands of a frame
 
   PointerMailbox mailbox_;
-  PictureWindow window_;  // display thread only
+  PictureWindow window_;    // display thread only
   int64_t busyFromNs_ = 0;  // display thread only: when it last read the window system's events
   uint32_t titlePace_ = 0;  // display thread only: the pace the window's title says
   std::thread thread_;

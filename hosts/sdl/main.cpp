@@ -1,7 +1,7 @@
 // The program's entry on a desktop: the machine powered on with the real host
 // behind it, then the program.
-#include "program/app/velmor.h"
 #include "hosts/sdl/sdl_host.h"
+#include "program/app/velmor.h"
 
 int main() {
   UseSdlHost();

@@ -52,7 +52,7 @@ std::string AskXdgUserDir() {
   }
   ::close(pipeFds[0]);
   if (spawned != 0) return "";  // not installed
-  int status = 0;  // stays 0 if the child was reaped elsewhere: its output counts
+  int status = 0;               // stays 0 if the child was reaped elsewhere: its output counts
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";

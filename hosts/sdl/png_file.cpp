@@ -16,8 +16,8 @@ namespace {
 
 struct Sink {
   int fd = -1;
-  int writeErrno = 0;          // the errno of the write that failed
-  char message[128] = {};      // libpng's message for any other error
+  int writeErrno = 0;      // the errno of the write that failed
+  char message[128] = {};  // libpng's message for any other error
 };
 
 void WriteBytes(png_structp png, png_bytep data, png_size_t length) {

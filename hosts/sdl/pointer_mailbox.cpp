@@ -45,9 +45,12 @@ void PointerMailbox::Post(Change change) {
 // With m_ held. Moves one after another are one event: only the last place counts.
 void PointerMailbox::Add(bool move, bool touch) {
   const PointerEvent e{static_cast<uint64_t>(MonotonicNs() / 1000), x_, y_, held_, touch};
-  if (move && lastWasMove_ && !in_.events.empty()) in_.events.back() = e;
-  else if (in_.events.size() < MaxEvents) in_.events.push_back(e);
-  else in_.events.back() = e;  // the program has not looked for a long while: the state now will do
+  if (move && lastWasMove_ && !in_.events.empty())
+    in_.events.back() = e;
+  else if (in_.events.size() < MaxEvents)
+    in_.events.push_back(e);
+  else
+    in_.events.back() = e;  // the program has not looked for a long while: the state now will do
   lastWasMove_ = move;
 }
 

@@ -17,13 +17,13 @@
 
 class PointerMailbox final : public PointerSink {
  public:
-  static constexpr size_t MaxEvents = 1024;  // beyond this, moves are merged into the last event
+  static constexpr size_t MaxEvents = 1024;   // beyond this, moves are merged into the last event
   static constexpr size_t MaxPaceSteps = 64;  // beyond this, steps are dropped (the pace is at an end by then)
 
   struct Input {
     std::vector<PointerEvent> events;  // in the order they happened
     bool closeAsked = false;
-    bool pictureLost = false;  // send the picture again, changed or not
+    bool pictureLost = false;       // send the picture again, changed or not
     std::vector<int8_t> paceSteps;  // -1 slower, +1 faster, in the order pressed
     unsigned saves = 0;             // Ctrl+S presses: a picture saved for each
   };
@@ -58,8 +58,8 @@ class PointerMailbox final : public PointerSink {
   std::atomic<uint32_t> news_{0};
   uint32_t seen_ = 0;  // the program's thread only
   Input in_;
-  int x_ = 0, y_ = 0;    // the pointer, picture pixels
-  uint16_t held_ = 0;    // its buttons
+  int x_ = 0, y_ = 0;  // the pointer, picture pixels
+  uint16_t held_ = 0;  // its buttons
   bool lastWasMove_ = false;
   uint64_t warpAsked_ = 0, warpMade_ = 0;
   int warpX_ = 0, warpY_ = 0;

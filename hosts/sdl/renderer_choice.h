@@ -6,11 +6,11 @@
 #pragma once
 
 struct RenderSignals {
-  bool driverNamed = false;    // the user named a render driver (SDL_RENDER_DRIVER): it stands
-  bool softwareGl = false;     // the GL library is told to rasterise in software
-  bool renderNode = false;     // the machine has a GPU render node (/dev/dri/renderD*)
-  bool x11 = false;            // the window is on an X server ...
-  bool x11Direct = false;      // ... that offers direct rendering (DRI3 or DRI2)
+  bool driverNamed = false;  // the user named a render driver (SDL_RENDER_DRIVER): it stands
+  bool softwareGl = false;   // the GL library is told to rasterise in software
+  bool renderNode = false;   // the machine has a GPU render node (/dev/dri/renderD*)
+  bool x11 = false;          // the window is on an X server ...
+  bool x11Direct = false;    // ... that offers direct rendering (DRI3 or DRI2)
 };
 
 // True: create SDL's software renderer (framebuffer acceleration off);

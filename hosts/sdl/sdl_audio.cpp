@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr int WantRate = 48000;      // samples per second
-constexpr int WantSamples = 768;     // per buffer request: 16 ms, a whole number of ms
-constexpr double Amplitude = 0.25;   // of full scale
-constexpr double MarginMs = 5;       // jitter allowance on top of one request's span
+constexpr int WantRate = 48000;     // samples per second
+constexpr int WantSamples = 768;    // per buffer request: 16 ms, a whole number of ms
+constexpr double Amplitude = 0.25;  // of full scale
+constexpr double MarginMs = 5;      // jitter allowance on top of one request's span
 
 struct Change {
   int64_t atNs;
@@ -44,7 +44,7 @@ std::condition_variable openingDone;
 bool opened = false;   // the opening is over, device or none
 bool started = false;  // the display thread only
 
-std::optional<SquareWave> wave;          // written before the device plays, then the device's thread only
+std::optional<SquareWave> wave;  // written before the device plays, then the device's thread only
 std::optional<AudioClock> streamClock;
 
 void Callback(void*, Uint8* stream, int bytes) {

@@ -8,7 +8,6 @@
 // the machine's own thread, and the pace in force goes back to the display
 // thread for the title; a save takes a copy of the drawing here and leaves
 // the rest to the saver's worker (save_picture.h).
-#include "hosts/sdl/bench_hooks.h"
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -21,11 +20,12 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/sdl/monotonic.h"
-#include "hosts/sdl/terminal.h"
+#include "hosts/sdl/bench_hooks.h"
 #include "hosts/sdl/display_thread.h"
+#include "hosts/sdl/monotonic.h"
 #include "hosts/sdl/save_picture.h"
 #include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/terminal.h"
 #include "machine/host.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine/picture.h"
 #include "hosts/sdl/monotonic.h"
 #include "hosts/sdl/picture_renderer.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/window_identity.h"
 #include "hosts/sdl/window_keys.h"
 #include "hosts/sdl/window_title.h"
+#include "machine/picture.h"
 
 namespace {
 
@@ -133,7 +133,8 @@ bool PictureWindow::Relayout() {
   }
   prescale_ = k;
   if (scaled_ == nullptr && targets_ && !whole) {
-    scaled_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, PictureWidth * k.kx, PictureHeight * k.ky);
+    scaled_ =
+        SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, PictureWidth * k.kx, PictureHeight * k.ky);
     if (scaled_ != nullptr) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
   }
   repaint_ = true;
@@ -212,32 +213,19 @@ void PictureWindow::Render() {
 
 void PictureWindow::Handle(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      sink_.CloseAsked();
-      break;
+    case SDL_QUIT: sink_.CloseAsked(); break;
     case SDL_WINDOWEVENT:
       if (e.window.windowID != windowId_ || window_ == nullptr) break;
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          sink_.CloseAsked();
-          break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          Relayout();
-          break;
+        case SDL_WINDOWEVENT_CLOSE: sink_.CloseAsked(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: Relayout(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-          repaint_ = true;
-          break;
-        case SDL_WINDOWEVENT_LEAVE:
-          warp_.pending = false;
-          break;
+        case SDL_WINDOWEVENT_RESTORED: repaint_ = true; break;
+        case SDL_WINDOWEVENT_LEAVE: warp_.pending = false; break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_ENTER:
-          MakeDeferredWarp();
-          break;
-        default:
-          break;
+        case SDL_WINDOWEVENT_ENTER: MakeDeferredWarp(); break;
+        default: break;
       }
       break;
     case SDL_KEYDOWN:
@@ -278,8 +266,7 @@ void PictureWindow::Handle(const SDL_Event& e) {
       }
       Relayout();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -15,9 +15,9 @@
 #include <functional>
 #include <string>
 
-#include "machine/picture.h"
 #include "hosts/common/picture_fit.h"
 #include "hosts/sdl/sharp_scaler.h"
+#include "machine/picture.h"
 
 // Where the window's input goes.
 class PointerSink {
@@ -27,7 +27,7 @@ class PointerSink {
   virtual void PointerAt(int x, int y, bool touch) = 0;
   virtual void ButtonChanged(uint16_t bit, bool down, bool touch) = 0;  // 1 left, 2 right, 4 middle
   virtual void CloseAsked() = 0;
-  virtual void PictureLost() = 0;  // the texture is gone: a fresh picture is needed
+  virtual void PictureLost() = 0;             // the texture is gone: a fresh picture is needed
   virtual void PaceAsked(int direction) = 0;  // -1 a step slower, +1 a step faster
   virtual void SaveAsked() = 0;               // Ctrl+S
 
@@ -98,12 +98,12 @@ class PictureWindow {
   bool pointerHidden_ = false;
   struct {
     bool pending = false;
-    int x = 0, y = 0;        // window units
-    int64_t untilNs = 0;     // motion before the warp's own is ignored until then
+    int x = 0, y = 0;     // window units
+    int64_t untilNs = 0;  // motion before the warp's own is ignored until then
   } warp_;
   struct {
-    bool wanted = false;     // a warp asked before the window had its focus
-    int x = 0, y = 0;        // picture pixels
-    int gx = 0, gy = 0;      // where the pointer was then, desktop units
+    bool wanted = false;  // a warp asked before the window had its focus
+    int x = 0, y = 0;     // picture pixels
+    int gx = 0, gy = 0;   // where the pointer was then, desktop units
   } deferred_;
 };

@@ -49,7 +49,8 @@ void SharpScaler::Configure(int width, int height, Prescale k, const uint32_t co
     pairs_.assign(257 * 256, 0);
     for (int w = 0; w <= 256; ++w)
       for (int a = 0; a < 16; ++a)
-        for (int b = 0; b < 16; ++b) pairs_[static_cast<size_t>(w * 256 + a * 16 + b)] = Mix(colours_[a], colours_[b], w);
+        for (int b = 0; b < 16; ++b)
+          pairs_[static_cast<size_t>(w * 256 + a * 16 + b)] = Mix(colours_[a], colours_[b], w);
   }
   for (auto& line : lines_) line.assign(static_cast<size_t>(width_), 0);
   lineRow_[0] = lineRow_[1] = -1;

@@ -34,10 +34,10 @@ class SharpScaler {
   const uint32_t* Line(const uint8_t* picture, int row);
 
   int width_ = 0, height_ = 0;
-  bool exactX_ = true;   // every output column is one picture column: no horizontal blend
+  bool exactX_ = true;  // every output column is one picture column: no horizontal blend
   uint32_t colours_[16] = {};
   std::vector<Tap> cols_, rows_;
-  std::vector<uint32_t> pairs_;   // exact columns: 257 weights × 16 × 16 blends of two colours
+  std::vector<uint32_t> pairs_;     // exact columns: 257 weights × 16 × 16 blends of two colours
   std::vector<uint32_t> lines_[2];  // horizontally scaled picture rows
   int lineRow_[2] = {-1, -1};
 };

@@ -8,7 +8,7 @@
 
 class SquareWave {
  public:
-  static constexpr int Half = 16;      // the step's half width, samples
+  static constexpr int Half = 16;         // the step's half width, samples
   static constexpr int Delay = Half + 1;  // samples the generator runs ahead of the output
   static constexpr double Cutoff = 0.42;  // of the sample rate
   static constexpr int Phases = 64;       // table resolution, per sample
@@ -45,9 +45,9 @@ class SquareWave {
   float ring_[Ring] = {};  // samples not yet output, with the steps' tails
   Pending queue_[QueueSize];
   int head_ = 0, tail_ = 0;
-  bool gate_ = false;        // the tone is asked for
-  int level_ = 0;            // the square's sign, 0 while stopped
-  double halfPeriod_ = 0;    // samples
-  double edge_ = 0;          // time of the next edge, samples
-  double fade_ = 0;          // 0..1
+  bool gate_ = false;      // the tone is asked for
+  int level_ = 0;          // the square's sign, 0 while stopped
+  double halfPeriod_ = 0;  // samples
+  double edge_ = 0;        // time of the next edge, samples
+  double fade_ = 0;        // 0..1
 };

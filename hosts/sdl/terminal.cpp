@@ -88,7 +88,9 @@ TerminalCodes& TerminalEncoder() {
 
 void TerminalWrite(std::string_view bytes) { WriteAll(bytes.data(), bytes.size()); }
 
-void SayOnStderr(std::string_view line) { WriteAllTo(userStderr >= 0 ? userStderr : STDERR_FILENO, line.data(), line.size()); }
+void SayOnStderr(std::string_view line) {
+  WriteAllTo(userStderr >= 0 ? userStderr : STDERR_FILENO, line.data(), line.size());
+}
 
 void RestoreTerminal() {
   if (codes == nullptr) return;

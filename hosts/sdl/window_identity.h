@@ -10,8 +10,8 @@
 struct SDL_Window;
 
 constexpr uint8_t WindowIconTransparent = 16;  // no colour number: nothing shows there
-extern const int WindowIconSize;          // pixels, each side
-extern const uint8_t WindowIconColours[];  // WindowIconSize² colour numbers, row-major
+extern const int WindowIconSize;               // pixels, each side
+extern const uint8_t WindowIconColours[];      // WindowIconSize² colour numbers, row-major
 
 // Names the program to the window system; before the display thread starts.
 // The user's own SDL_VIDEO_X11_WMCLASS or SDL_VIDEO_WAYLAND_WMCLASS wins.

@@ -30,9 +30,9 @@ using SetLossHandler = LossHandler (*)(LossHandler);
 std::atomic<bool> ending{false};
 
 int DisplayLost(void*) {
-  if (ending.exchange(true)) for (;;) pause();
-  static constexpr char line[] =
-      "velmor: lost the connection to the X display; start it again when it is back\n";
+  if (ending.exchange(true))
+    for (;;) pause();
+  static constexpr char line[] = "velmor: lost the connection to the X display; start it again when it is back\n";
   SayOnStderr(std::string_view(line, sizeof line - 1));
   RestoreTerminal();
   _exit(1);
@@ -46,7 +46,8 @@ int RequestFailed(void*, XErrorReport* e) {
   char line[96];
   const int n = std::snprintf(line, sizeof line, "velmor: the window system refused request %u.%u (error %u)\n",
                               e->request, e->minor, e->code);
-  if (ending.exchange(true)) for (;;) pause();
+  if (ending.exchange(true))
+    for (;;) pause();
   if (n > 0) SayOnStderr(std::string_view(line, static_cast<size_t>(std::min<int>(n, sizeof line - 1))));
   RestoreTerminal();
   _exit(1);

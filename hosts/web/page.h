@@ -13,18 +13,18 @@ constexpr int WakeOnTime = 4;   // the time given
 
 // The stage and the display as the page last saw them.
 struct PageInput {
-  double frameMs = 16.7;     // the display's refresh interval, as measured
-  double frameAtMs = -1;     // when the last refresh waited for began (run clock)
+  double frameMs = 16.7;                    // the display's refresh interval, as measured
+  double frameAtMs = -1;                    // when the last refresh waited for began (run clock)
   int32_t stageWidth = 1, stageHeight = 1;  // device pixels
-  int32_t layout = 0;        // counts stage resizes and pixel-ratio changes
-  int32_t pointers = 0;      // PagePointer records written by PageTakeInput
+  int32_t layout = 0;                       // counts stage resizes and pixel-ratio changes
+  int32_t pointers = 0;                     // PagePointer records written by PageTakeInput
 };
 // One thing the pointer did, as the page queued it, in order.
 struct PagePointer {
-  double atMs = 0;           // when (run clock)
-  double x = 0, y = 0;       // where, device pixels from the stage's top left corner (anywhere on the page)
-  int32_t buttons = 0;       // held after it (1 left, 2 right, 4 middle)
-  int32_t touch = 0;         // a finger, not a mouse or a pen
+  double atMs = 0;      // when (run clock)
+  double x = 0, y = 0;  // where, device pixels from the stage's top left corner (anywhere on the page)
+  int32_t buttons = 0;  // held after it (1 left, 2 right, 4 middle)
+  int32_t touch = 0;    // a finger, not a mouse or a pen
 };
 constexpr int PagePointerMax = 256;  // the page's queue holds this many; the oldest goes first when full
 // page.js reads and writes the structs at these offsets (bytes).
@@ -33,16 +33,16 @@ static_assert(offsetof(PagePointer, buttons) == 24 && sizeof(PagePointer) == 32)
 
 void PageStart(const uint32_t* palette);  // the 16 colours, 0xRRGGBB
 bool PageHasScreen();
-bool PageOpenScreen();  // shows the picture in place of the console; false without a 2D canvas
+bool PageOpenScreen();   // shows the picture in place of the console; false without a 2D canvas
 void PageCloseScreen();  // shows the console in its place
 void PageLayout(int x, int y, int width, int height);  // the picture's rectangle in the stage, device pixels
-void PagePresent(const uint32_t* pixels);  // PicturePixels canvas pixels (bytes R, G, B, A) onto the canvas
+void PagePresent(const uint32_t* pixels);              // PicturePixels canvas pixels (bytes R, G, B, A) onto the canvas
 
 // The drawing's pace and saved pictures, asked for on the page (its bar and
 // keys) and served in the host's turns.
-int PageTakePaceStep();                       // the oldest step asked for, -1 slower or +1 faster; 0 for none
-void PageShowPace(uint32_t dotsPerSecond);    // the pace in force (0: full speed)
-int PageTakeSaves();                          // how many saves were asked for since the last take
+int PageTakePaceStep();                     // the oldest step asked for, -1 slower or +1 faster; 0 for none
+void PageShowPace(uint32_t dotsPerSecond);  // the pace in force (0: full speed)
+int PageTakeSaves();                        // how many saves were asked for since the last take
 // The drawing without the cursor (PicturePixels canvas pixels, as PagePresent):
 // downloaded `saves` times as a PNG, and kept for saves after the picture closes.
 void PageSaveDrawing(const uint32_t* pixels, int saves);
@@ -50,8 +50,8 @@ void PageSaveDrawing(const uint32_t* pixels, int saves);
 // The stage, and the pointer's queue into `pointers` (PagePointerMax
 // records), emptying it.
 void PageTakeInput(PageInput& in, PagePointer* pointers);
-void PagePeekInput(PageInput& in);   // the stage alone; consumes nothing
-double PageNow();                    // the run clock, ms
+void PagePeekInput(PageInput& in);  // the stage alone; consumes nothing
+double PageNow();                   // the run clock, ms
 // Suspends the program until one of `wakeOn` happens (WakeOnTime: the run
 // clock reaching untilMs); a hidden tab waits until it is shown again.
 int PageWait(int wakeOn, double untilMs);

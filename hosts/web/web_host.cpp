@@ -36,8 +36,8 @@ namespace {
 // missed and shrinks back slowly while none is (ms).
 constexpr double MinMarginMs = 0.6, MaxMarginMs = 8.0, StartMarginMs = 1.5;
 constexpr double MarginGrowMs = 1.0, MarginShrinkMs = 0.05;
-constexpr double MinSliceMs = 4;         // the shortest drawing slice (ms)
-constexpr uint64_t MaxLagUs = 20000;     // a delay that returned later than this puts the program on real time (µs)
+constexpr double MinSliceMs = 4;      // the shortest drawing slice (ms)
+constexpr uint64_t MaxLagUs = 20000;  // a delay that returned later than this puts the program on real time (µs)
 constexpr double Never = std::numeric_limits<double>::infinity();
 
 class WebHost final : public Host {
@@ -109,13 +109,13 @@ class WebHost final : public Host {
   // far behind the run clock, so delays chain on their deadlines and a tone
   // lasts exactly its delay.
   uint64_t lagUs_ = 0;
-  uint64_t lagFromUs_ = 0;     // run clock: since when lagUs_ holds
-  uint64_t lagBeforeUs_ = 0;   // the lag before that
-  uint64_t lastNowUs_ = 0;     // NowUs never goes back
-  uint64_t lastEventUs_ = 0;   // nor do the pointer events' times
+  uint64_t lagFromUs_ = 0;    // run clock: since when lagUs_ holds
+  uint64_t lagBeforeUs_ = 0;  // the lag before that
+  uint64_t lastNowUs_ = 0;    // NowUs never goes back
+  uint64_t lastEventUs_ = 0;  // nor do the pointer events' times
 
-  PictureRect rect_;         // the picture in the stage, device pixels
-  int layout_ = -1;          // the page's layout count this rectangle was made for
+  PictureRect rect_;  // the picture in the stage, device pixels
+  int layout_ = -1;   // the page's layout count this rectangle was made for
 
   PagePointer pointers_[PagePointerMax] = {};
   uint8_t frame_[PicturePixels] = {};
@@ -235,16 +235,18 @@ int WebHost::WaitPresenting(int wakeOn, uint64_t untilUs, uint64_t deadlineUs) {
 void WebHost::Turn(Activity activity, uint64_t untilUs) {
   switch (activity) {
     case Activity::Polling:
-      if (untilUs > NowUs()) Idle(untilUs);
-      else SliceDoneIfDue();  // the poll after a delay: the program's own pace
+      if (untilUs > NowUs())
+        Idle(untilUs);
+      else
+        SliceDoneIfDue();  // the poll after a delay: the program's own pace
       break;
     case Activity::Drawing:
-      if (untilUs > NowUs()) Paced(untilUs);
-      else SliceDoneIfDue();
+      if (untilUs > NowUs())
+        Paced(untilUs);
+      else
+        SliceDoneIfDue();
       break;
-    case Activity::Delaying:
-      Delaying(untilUs);
-      break;
+    case Activity::Delaying: Delaying(untilUs); break;
   }
 }
 
@@ -294,7 +296,8 @@ void WebHost::SliceDone() {
   const double now = PageNow();
   if (slicedFrameMs_ >= 0) {
     const bool missed = now - slicedFrameMs_ > 1.5 * frameMs_;
-    marginMs_ = missed ? std::min(marginMs_ + MarginGrowMs, MaxMarginMs) : std::max(marginMs_ - MarginShrinkMs, MinMarginMs);
+    marginMs_ =
+        missed ? std::min(marginMs_ + MarginGrowMs, MaxMarginMs) : std::max(marginMs_ - MarginShrinkMs, MinMarginMs);
   }
   slicedFrameMs_ = now;
 }

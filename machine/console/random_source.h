@@ -7,7 +7,6 @@
 
 #include "machine/state.h"
 
-
 // 0..n-1, 0 when n is 0; always advances the seed.
 inline uint16_t random(uint16_t n) {
   machine::RandSeed = machine::RandSeed * 134775813u + 1u;

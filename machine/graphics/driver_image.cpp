@@ -23,9 +23,9 @@ struct DriverImage {
       bytes[at] = static_cast<uint8_t>(v);
       bytes[at + 1] = static_cast<uint8_t>(v >> 8);
     };
-    put16(8, 1);                     // version
-    put16(10, HeaderSize);           // where the body starts
-    put16(12, sizeof bytes), put16(14, 0);  // whole length
+    put16(8, 1);                                    // version
+    put16(10, HeaderSize);                          // where the body starts
+    put16(12, sizeof bytes), put16(14, 0);          // whole length
     put16(16, 640), put16(18, 350), put16(20, 16);  // pixels, pixels, colours
     unsigned sum = 0;
     for (int i = 0; i < 16; ++i) {

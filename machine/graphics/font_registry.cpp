@@ -37,7 +37,8 @@ int CheckFontImage(std::span<const uint8_t> image) {
   const uint8_t* p = image.data();
   if (image.size() < static_cast<size_t>(F::HeaderSize) || std::memcmp(p, F::Signature, sizeof F::Signature) != 0)
     return grInvalidFont;
-  if (ImageWord(p + F::AtVersion) != F::Version || ImageWord(p + F::AtHeaderSize) != F::HeaderSize) return grInvalidFont;
+  if (ImageWord(p + F::AtVersion) != F::Version || ImageWord(p + F::AtHeaderSize) != F::HeaderSize)
+    return grInvalidFont;
   const uint32_t length = ImageLong(p + F::AtLength);
   if (length < static_cast<uint32_t>(F::HeaderSize) || length > image.size()) return grInvalidFont;  // truncated
   const StrokedFontView f = ViewFontImage(p);

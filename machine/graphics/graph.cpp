@@ -1,16 +1,17 @@
 // The graphics surface's drawing primitives: opening and closing, settings,
 // bars, lines, pixels, ellipses and the flood fill. Text output lives in
 // graph_text.cpp.
+#include "machine/graphics/graph.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "machine/console/crt.h"
+#include "machine/graphics/putpixel.h"
 #include "machine/graphics/result_codes.h"
 #include "machine/graphics/surface.h"
-#include "machine/graphics/graph.h"
-#include "machine/graphics/putpixel.h"
 
 using namespace machine;
 
@@ -192,7 +193,7 @@ void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) 
   const int64_t a2 = a * a, b2 = b * b;
   int64_t px = 0, py = b;
   int64_t d1 = 4 * b2 - 4 * a2 * b + a2;  // 4 × the decision value
-  while (b2 * px <= a2 * py) {             // region 1: slope above -1
+  while (b2 * px <= a2 * py) {            // region 1: slope above -1
     Plot4(x, y, static_cast<int>(px), static_cast<int>(py), stangle, endangle);
     if (d1 < 0) {
       d1 += 4 * b2 * (2 * px + 3);
@@ -218,8 +219,7 @@ void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) 
   }
   // A flat ellipse reaches py = 0 before px reaches a, since region 2 moves px
   // by at most one per row: the rest of the outline runs along the axis row.
-  for (int64_t px2 = lastOnAxis + 1; px2 <= a; ++px2)
-    Plot4(x, y, static_cast<int>(px2), 0, stangle, endangle);
+  for (int64_t px2 = lastOnAxis + 1; px2 <= a; ++px2) Plot4(x, y, static_cast<int>(px2), 0, stangle, endangle);
 }
 
 void circle(int x, int y, int radius) { ellipse(x, y, 0, 360, radius, radius * 7750 / 10000); }

@@ -18,9 +18,9 @@
 #include <algorithm>
 
 #include "machine/graphics/fonts/font_image.h"
-#include "machine/graphics/surface.h"
 #include "machine/graphics/graph.h"
 #include "machine/graphics/putpixel.h"
+#include "machine/graphics/surface.h"
 
 using namespace machine;
 

@@ -19,9 +19,9 @@ enum ColourNumber : uint8_t {};
 // screen itself (the viewport the program draws its figures in), the test
 // needs no more than the screen's size.
 struct PlotWindow {
-  bool open = false;                                                // the surface is open
-  bool wholeScreen = false;                                         // open, and the test is the screen's
-  int minX = 0, minY = 0;                                           // viewport pixels
-  unsigned spanX = PictureWidth - 1, spanY = PictureHeight - 1;     // pixels
-  int origin = 0;  // the viewport's top-left pixel as a framebuffer index
+  bool open = false;                                             // the surface is open
+  bool wholeScreen = false;                                      // open, and the test is the screen's
+  int minX = 0, minY = 0;                                        // viewport pixels
+  unsigned spanX = PictureWidth - 1, spanY = PictureHeight - 1;  // pixels
+  int origin = 0;                                                // the viewport's top-left pixel as a framebuffer index
 };

@@ -10,7 +10,6 @@
 #include "machine/graphics/surface_stop.h"
 #include "machine/state.h"
 
-
 // One pixel at viewport coordinates in colour c (its low 4 bits), clipped.
 inline void PlotClipped(int x, int y, int c) {
   const PlotWindow& w = machine::Plot;
@@ -21,7 +20,8 @@ inline void PlotClipped(int x, int y, int c) {
 inline void putpixel(int x, int y, int color) {
   if (machine::Plot.wholeScreen) [[likely]] {
     const unsigned ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
-    if (ux < PictureWidth && uy < PictureHeight) machine::FrameBuffer[uy * PictureWidth + ux] = static_cast<ColourNumber>(color & 15);
+    if (ux < PictureWidth && uy < PictureHeight)
+      machine::FrameBuffer[uy * PictureWidth + ux] = static_cast<ColourNumber>(color & 15);
   } else {
     if (!machine::Plot.open) GraphicsNotInitialized();
     PlotClipped(x, y, color);

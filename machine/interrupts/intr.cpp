@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "machine/state.h"
 #include "machine/mousedriver/mouse_driver.h"
+#include "machine/state.h"
 
 using namespace machine;
 

@@ -8,7 +8,7 @@
 #include "machine/interrupts/registers.h"
 
 struct MouseDriverState {
-  int showCount = -1;  // the cursor is on the screen exactly while this is 0
+  int showCount = -1;                              // the cursor is on the screen exactly while this is 0
   int minX = 0, maxX = 639, minY = 0, maxY = 349;  // limits, screen pixels
   int hotX = 0, hotY = 0;
   uint16_t shape[32] = {};  // screen mask rows 0..15, then cursor mask rows 0..15

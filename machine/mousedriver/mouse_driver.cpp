@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "machine/state.h"
-#include "machine/mousedriver/pointer_input.h"
-#include "machine/turns.h"
-#include "machine/mousedriver/mouse_poll.h"
 #include "machine/interrupts/far_pointers.h"
 #include "machine/interrupts/intr.h"
+#include "machine/mousedriver/mouse_poll.h"
+#include "machine/mousedriver/pointer_input.h"
+#include "machine/state.h"
+#include "machine/turns.h"
 
 using namespace machine;
 
@@ -98,8 +98,7 @@ void MouseDriverCall(Registers& r) {
       PictureDirty = true;
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -13,10 +13,10 @@
 #include "machine/interrupts/registers.h"
 #include "machine/state.h"
 
-
 void MousePollSlowPath(Registers& r);  // machine/turns.cpp
 inline void MousePositionPoll(Registers& r) {
-  if (--machine::MousePoll.countdown == 0) [[unlikely]] MousePollSlowPath(r);
+  if (--machine::MousePoll.countdown == 0) [[unlikely]]
+    MousePollSlowPath(r);
 #if defined(__wasm__)
   // Three stores: the program's reads of the block then take their values
   // from the loads (in a browser one wide copy draws 5% slower).

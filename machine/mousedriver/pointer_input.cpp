@@ -48,8 +48,10 @@ void Answer(bool final) {
   for (int b = 0; b < 3; ++b) {
     const auto bit = static_cast<uint16_t>(1u << b);
     if ((p.pending & bit) == 0) continue;
-    if (!Counts(p.press[b])) leftOut |= bit;
-    else if (first < 0 || p.press[b].order < p.press[first].order) first = b;
+    if (!Counts(p.press[b]))
+      leftOut |= bit;
+    else if (first < 0 || p.press[b].order < p.press[first].order)
+      first = b;
   }
   if (final && leftOut != 0) {
     p.pending &= static_cast<uint16_t>(~leftOut);
@@ -65,8 +67,10 @@ void Answer(bool final) {
     // the program has changed the screen since, or it is a finger's, where
     // the pointer was.
     const PendingPress& press = p.press[first];
-    if (press.stale || press.touch) MoveCursor(press.x, press.y);
-    else MoveCursor(press.cursorX, press.cursorY);
+    if (press.stale || press.touch)
+      MoveCursor(press.x, press.y);
+    else
+      MoveCursor(press.cursorX, press.cursorY);
   } else {
     MoveCursor(p.placeX, p.placeY);
   }

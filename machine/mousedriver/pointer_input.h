@@ -18,11 +18,11 @@ struct PointerEvent;
 
 // One button's press that no poll has reported yet.
 struct PendingPress {
-  int x = 0, y = 0;    // the pointer's place when it was made, screen pixels, unclamped
+  int x = 0, y = 0;              // the pointer's place when it was made, screen pixels, unclamped
   int cursorX = 0, cursorY = 0;  // where the cursor was shown then
-  bool touch = false;  // made by a finger
-  bool stale = false;  // made before the program's last screen change
-  uint32_t order = 0;  // presses are numbered as they come
+  bool touch = false;            // made by a finger
+  bool stale = false;            // made before the program's last screen change
+  uint32_t order = 0;            // presses are numbered as they come
 };
 
 struct PointerState {

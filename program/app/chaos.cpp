@@ -1,11 +1,11 @@
 // The chaos drawing: from the current position, pick a point at random, move
 // half-way toward it and plot a dot in its colour; one dot per mouse poll,
 // until New or Exit is clicked in the button strip.
+#include "machine/console/crt.h"
+#include "machine/graphics/graph.h"
 #include "program/app/app_state.h"
 #include "program/app/velmor.h"
 #include "program/mouse/mouse.h"
-#include "machine/console/crt.h"
-#include "machine/graphics/graph.h"
 
 void MidPoint(int16_t& nx, int16_t& ny, int16_t x, int16_t y, int16_t v) {
   // 16-bit arithmetic; C++ division truncates toward zero.

@@ -1,8 +1,8 @@
 // The main screen: background, message box, palette, title, buttons and the
 // drawing area; the message lines and the palette's swatch frame.
+#include "machine/graphics/graph.h"
 #include "program/app/velmor.h"
 #include "program/mouse/mouse.h"
-#include "machine/graphics/graph.h"
 #include "program/screenkit/screenkit.h"
 
 // Shown exactly as stored, doubled spaces included.

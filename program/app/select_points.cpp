@@ -1,11 +1,11 @@
 // Point selection: up to 15 points placed with the cross-hair, each marked in
 // the next palette colour and confirmed by a tone; the right button ends it.
+#include "machine/console/crt.h"
+#include "machine/graphics/graph.h"
 #include "program/app/app_state.h"
 #include "program/app/velmor.h"
 #include "program/mouse/cursor_shapes.h"
 #include "program/mouse/mouse.h"
-#include "machine/console/crt.h"
-#include "machine/graphics/graph.h"
 
 void Beep() {
   sound(1000);

@@ -7,7 +7,7 @@
 // The whole program, from the modules' initialisation to its end.
 void VelmorMain();
 
-void CheckMouse();              // returns only when a mouse driver answered
+void CheckMouse();  // returns only when a mouse driver answered
 [[noreturn]] void CommandLoop();
 [[noreturn]] void QuitProgram();
 

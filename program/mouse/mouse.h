@@ -5,10 +5,10 @@
 
 #include "machine/interrupts/intr.h"
 
-extern Registers MouseRegs;         // the driver call block, shared by every operation
-extern bool MousePresent;           // the reset at start-up answered -1
-extern int16_t MouseResetResult;    // what that reset answered
-extern uint8_t CursorBuffer[64];    // the last selected shape, in the driver's form
+extern Registers MouseRegs;       // the driver call block, shared by every operation
+extern bool MousePresent;         // the reset at start-up answered -1
+extern int16_t MouseResetResult;  // what that reset answered
+extern uint8_t CursorBuffer[64];  // the last selected shape, in the driver's form
 
 // Start-up: resets the driver once and records whether one answered.
 void InitMouse();

@@ -1,9 +1,9 @@
 // The title screen: the program's name, version, credit and notice lines, the
 // upward logo word, and the one button, which the cursor cannot leave until
 // the left button alone is pressed.
+#include "machine/graphics/graph.h"
 #include "program/mouse/cursor_shapes.h"
 #include "program/mouse/mouse.h"
-#include "machine/graphics/graph.h"
 #include "program/screenkit/screenkit.h"
 #include "program/screenkit/text.h"
 #include "program/tunes/tunes.h"

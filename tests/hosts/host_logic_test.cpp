@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "machine/host.h"
-#include "hosts/sdl/audio_clock.h"
 #include "hosts/common/picture_fit.h"
+#include "hosts/sdl/audio_clock.h"
 #include "hosts/sdl/square_wave.h"
 #include "hosts/sdl/terminal_codes.h"
+#include "machine/host.h"
 
 namespace {
 
@@ -37,9 +37,8 @@ TEST(PictureFit, FourThreeCentredWithBars) {
   const struct {
     int w, h;
     PictureRect r;
-  } cases[] = {{1280, 960, {0, 0, 1280, 960}},   {1400, 960, {60, 0, 1280, 960}},
-               {1280, 1200, {0, 120, 1280, 960}}, {640, 480, {0, 0, 640, 480}},
-               {1921, 1080, {240, 0, 1440, 1080}}, {1000, 1001, {0, 125, 1000, 750}}};
+  } cases[] = {{1280, 960, {0, 0, 1280, 960}}, {1400, 960, {60, 0, 1280, 960}},    {1280, 1200, {0, 120, 1280, 960}},
+               {640, 480, {0, 0, 640, 480}},   {1921, 1080, {240, 0, 1440, 1080}}, {1000, 1001, {0, 125, 1000, 750}}};
   for (const auto& c : cases) ExpectFit(FitPicture(c.w, c.h), c.r, c.w, c.h);
 }
 
@@ -155,8 +154,9 @@ TEST(TerminalCodes, PlainStreamHasNoEscapesAndKeepsTheLayout) {
   out += t.Move(30, 8) + t.Text("Velmor", 11, 0);
   out += t.Move(30, 9) + t.Text("Lane", 11, 0);
   EXPECT_EQ(out.find('\x1b'), std::string::npos);
-  EXPECT_EQ(out, "\n\n\n\n         Thank you\n                               grown\n\n"
-                 "                             Velmor\n                             Lane");
+  EXPECT_EQ(out,
+            "\n\n\n\n         Thank you\n                               grown\n\n"
+            "                             Velmor\n                             Lane");
   EXPECT_EQ(t.Reset(), "");
 }
 
@@ -166,7 +166,7 @@ TEST(TerminalCodes, PlainMovesFollowWrapsAndNeverGoBack) {
   EXPECT_EQ(t.Text(std::string(85, 'x'), 7, 0), std::string(85, 'x'));
   EXPECT_EQ(t.Move(1, 3), "\n");
   EXPECT_EQ(t.Text("abc", 7, 0), "abc");
-  EXPECT_EQ(t.Move(2, 3), "\n ");   // back on the same row: a fresh line, then the column
+  EXPECT_EQ(t.Move(2, 3), "\n ");     // back on the same row: a fresh line, then the column
   EXPECT_EQ(t.Move(5, 1), "\n    ");  // an earlier row: the same
   EXPECT_EQ(t.LineEnd(), "\n");
   EXPECT_EQ(t.Clear(7, 0), "");  // already at the start of a line
@@ -185,7 +185,7 @@ TEST(TerminalCodes, AFreshLineOnlyWhereTheTextLeftTheCursorMidLine) {
     EXPECT_EQ(t.FreshLine(), "");  // once
     t.Text("refused", 7, 0);
     t.LineEnd();
-    EXPECT_EQ(t.FreshLine(), "");  // a line already ended
+    EXPECT_EQ(t.FreshLine(), "");        // a line already ended
     t.Text(std::string(80, 'x'), 7, 0);  // up to the right edge: the next character starts a new row
     EXPECT_EQ(t.FreshLine(), "");
     t.Text("y", 7, 0);

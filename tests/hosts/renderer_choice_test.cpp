@@ -1,13 +1,13 @@
 // The renderer choice: which signals lead to the software renderer, how the
 // environment's words are read, and how a render node is found.
+#include "hosts/sdl/renderer_choice.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <string>
-
-#include "hosts/sdl/renderer_choice.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ TEST(RendererChoice, EnvironmentWords) {
     const char *always, *gallium;
     bool asked;
   } cases[] = {
-      {nullptr, nullptr, false}, {"", nullptr, false},       {"0", nullptr, false},    {"false", nullptr, false},
-      {"1", nullptr, true},      {"true", nullptr, true},    {nullptr, "llvmpipe", true}, {nullptr, "softpipe", true},
-      {nullptr, "swr", true},    {nullptr, "radeonsi", false}, {nullptr, "", false},   {"0", "llvmpipe", true},
+      {nullptr, nullptr, false}, {"", nullptr, false},         {"0", nullptr, false},       {"false", nullptr, false},
+      {"1", nullptr, true},      {"true", nullptr, true},      {nullptr, "llvmpipe", true}, {nullptr, "softpipe", true},
+      {nullptr, "swr", true},    {nullptr, "radeonsi", false}, {nullptr, "", false},        {"0", "llvmpipe", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(SoftwareGlAsked(c.always, c.gallium), c.asked)

@@ -2,12 +2,13 @@
 // a taken name gets, in a folder of the test's own; the PNG encoder against
 // a decoder of the test's own and against a full disk; one whole save and
 // its line; and where the pictures folder is found.
-#include <gtest/gtest.h>
-#include <zlib.h>
+#include "hosts/sdl/save_picture.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,7 +22,6 @@
 #include "hosts/sdl/picture_file.h"
 #include "hosts/sdl/pictures_folder.h"
 #include "hosts/sdl/png_file.h"
-#include "hosts/sdl/save_picture.h"
 #include "machine/picture.h"
 
 namespace fs = std::filesystem;
@@ -77,7 +77,9 @@ struct Decoded {
   std::string message;
 };
 
-uint32_t BigEndian(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t BigEndian(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 Decoded DecodePng(const std::string& path) {
   Decoded d;
@@ -90,18 +92,16 @@ Decoded DecodePng(const std::string& path) {
   if (file.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return fail("no PNG signature");
   std::vector<uint8_t> compressed;
   bool ended = false;
-  for (size_t pos = 8; pos + 12 <= file.size() && !ended; ) {
+  for (size_t pos = 8; pos + 12 <= file.size() && !ended;) {
     const uint32_t length = BigEndian(data + pos);
     if (pos + 12 + length > file.size()) return fail("a chunk runs past the end");
     const std::string type = file.substr(pos + 4, 4);
     const uint8_t* body = data + pos + 8;
-    if (crc32(crc32(0, data + pos + 4, 4), body, length) != BigEndian(body + length))
-      return fail("bad CRC in " + type);
+    if (crc32(crc32(0, data + pos + 4, 4), body, length) != BigEndian(body + length)) return fail("bad CRC in " + type);
     if (type == "IHDR") {
       d.width = BigEndian(body);
       d.height = BigEndian(body + 4);
-      if (length != 13 || body[8] != 8 || body[9] != 2 || body[12] != 0)
-        return fail("not 8-bit RGB without interlace");
+      if (length != 13 || body[8] != 8 || body[9] != 2 || body[12] != 0) return fail("not 8-bit RGB without interlace");
     } else if (type == "IDAT") {
       compressed.insert(compressed.end(), body, body + length);
     } else if (type == "IEND") {
@@ -203,9 +203,7 @@ TEST(PictureFile, MissingFolderSaysWhy) {
 
 TEST(PngFile, RoundTrip) {
   // Odd sizes, every palette colour and in-between shades, each channel on its own.
-  const struct {
-    int w, h;
-  } sizes[] = {{1, 1}, {37, 23}, {SavedWidth, SavedHeight}};
+  const struct { int w, h; } sizes[] = {{1, 1}, {37, 23}, {SavedWidth, SavedHeight}};
   for (const auto& size : sizes) {
     std::vector<uint32_t> pixels(static_cast<size_t>(size.w) * size.h);
     for (size_t i = 0; i < pixels.size(); ++i)
@@ -264,8 +262,8 @@ TEST(SavePicture, FailureSaysWhyInOneLine) {
   const struct {
     std::string folder, line;
   } cases[] = {
-      {folder.Path() + "/gone", "velmor: could not save the picture in " + folder.Path() +
-                                    "/gone: No such file or directory"},
+      {folder.Path() + "/gone",
+       "velmor: could not save the picture in " + folder.Path() + "/gone: No such file or directory"},
       {"", "velmor: could not save the picture: no pictures folder, and HOME is not set"},
   };
   for (const auto& c : cases) EXPECT_EQ(SavePictureIn(c.folder, drawing.data(), 0), c.line);

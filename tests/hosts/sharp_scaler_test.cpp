@@ -1,6 +1,8 @@
 // The software sharp scale against the filter it stands for: nearest to a
 // whole multiple, then linear with texel centres and clamped edges, worked out
 // here in floating point, pixel by pixel.
+#include "hosts/sdl/sharp_scaler.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
-
-#include "hosts/sdl/sharp_scaler.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ double Reference(const std::vector<uint8_t>& p, int w, int h, Prescale k, int x,
     return static_cast<double>((Colours[p[static_cast<size_t>(cy * PictureWidth + cx)]] >> shift) & 255);
   };
   const double a = u - fu, b = v - fv;
-  return (1 - b) * ((1 - a) * texel(fu, fv) + a * texel(fu + 1, fv)) + b * ((1 - a) * texel(fu, fv + 1) + a * texel(fu + 1, fv + 1));
+  return (1 - b) * ((1 - a) * texel(fu, fv) + a * texel(fu + 1, fv)) +
+         b * ((1 - a) * texel(fu, fv + 1) + a * texel(fu + 1, fv + 1));
 }
 
 TEST(SharpScaler, WholeMultiplesAreNearest) {
@@ -56,16 +57,15 @@ TEST(SharpScaler, WholeMultiplesAreNearest) {
     int wrong = 0;
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        wrong += out[static_cast<size_t>(y * w + x)] != Colours[p[static_cast<size_t>(y / k.ky * PictureWidth + x / k.kx)]];
+        wrong +=
+            out[static_cast<size_t>(y * w + x)] != Colours[p[static_cast<size_t>(y / k.ky * PictureWidth + x / k.kx)]];
     EXPECT_EQ(wrong, 0) << k.kx << " x " << k.ky;
   }
 }
 
 TEST(SharpScaler, MatchesTheLinearFilterWithinOneStep) {
   const auto p = RandomPicture(11);
-  const struct {
-    int w, h;
-  } sizes[] = {{1280, 960}, {1400, 1050}, {700, 525}, {1920, 1440}, {1000, 333}};
+  const struct { int w, h; } sizes[] = {{1280, 960}, {1400, 1050}, {700, 525}, {1920, 1440}, {1000, 333}};
   for (const auto& size : sizes) {
     const Prescale k = PrescaleFor(PictureRect{0, 0, size.w, size.h});
     const auto out = Scaled(p, size.w, size.h, k);
@@ -74,7 +74,8 @@ TEST(SharpScaler, MatchesTheLinearFilterWithinOneStep) {
       for (int x = 0; x < size.w; x += 7)
         for (int shift : {0, 8, 16, 24}) {
           const int got = static_cast<int>((out[static_cast<size_t>(y * size.w + x)] >> shift) & 255);
-          worst = std::max(worst, std::abs(got - static_cast<int>(std::lround(Reference(p, size.w, size.h, k, x, y, shift)))));
+          worst = std::max(worst,
+                           std::abs(got - static_cast<int>(std::lround(Reference(p, size.w, size.h, k, x, y, shift)))));
         }
     EXPECT_LE(worst, 1) << size.w << " x " << size.h;
   }
@@ -90,7 +91,8 @@ TEST(SharpScaler, PixelCentresShowTheirOwnColourFromTwiceUp) {
     int mixed = 0;
     for (int py = 0; py < PictureHeight; ++py)
       for (int px = 0; px < PictureWidth; ++px) {
-        const int x = static_cast<int>((px + 0.5) * w / PictureWidth), y = static_cast<int>((py + 0.5) * h / PictureHeight);
+        const int x = static_cast<int>((px + 0.5) * w / PictureWidth),
+                  y = static_cast<int>((py + 0.5) * h / PictureHeight);
         mixed += out[static_cast<size_t>(y * w + x)] != Colours[p[static_cast<size_t>(py * PictureWidth + px)]];
       }
     EXPECT_EQ(mixed, 0) << w << " x " << h;

@@ -1,12 +1,13 @@
 // The window's own keys and its title: which key press is which command
 // (keys as SDL reports them, modifiers and repeats included), and the title
 // for every pace the machine steps through.
+#include "hosts/sdl/window_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "hosts/sdl/pace_title.h"
-#include "hosts/sdl/window_keys.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ TEST(PaceTitle, SaysEveryPaceButFull) {
   for (const auto& c : cases) EXPECT_EQ(PaceTitle(c.pace), c.title) << c.pace;
 }
 
-TEST(PaceTitle, DashIsTheEmDashInUtf8) {
-  EXPECT_EQ(PaceTitle(1000).substr(6, 5), std::string(" \xE2\x80\x94 "));
-}
+TEST(PaceTitle, DashIsTheEmDashInUtf8) { EXPECT_EQ(PaceTitle(1000).substr(6, 5), std::string(" \xE2\x80\x94 ")); }
 
 SDL_KeyboardEvent Key(SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
   SDL_KeyboardEvent k{};
@@ -73,8 +72,8 @@ TEST(WindowKeys, EachKeyItsCommand) {
 }
 
 TEST(WindowKeys, RepeatsOfAHeldKeyDoNothing) {
-  for (const auto& key : {Key(SDLK_F11), Key(SDLK_MINUS), Key(SDLK_KP_PLUS), Key(SDLK_s, KMOD_LCTRL),
-                          Key(SDLK_RETURN, KMOD_LALT)}) {
+  for (const auto& key :
+       {Key(SDLK_F11), Key(SDLK_MINUS), Key(SDLK_KP_PLUS), Key(SDLK_s, KMOD_LCTRL), Key(SDLK_RETURN, KMOD_LALT)}) {
     SDL_KeyboardEvent repeat = key;
     repeat.repeat = 1;
     EXPECT_NE(WindowKeyOf(key), WindowKey::None) << key.keysym.sym;

@@ -1,15 +1,15 @@
 // The text console model: 1-based cursor, gotoxy off the screen, writing with
 // wrap at the right edge and scroll at the bottom, line ends, clrscr and the
 // text colour. The model is the headless backend's captured text screen.
+#include "machine/console/console.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tests/support/whole_machine.h"
-#include "machine/console/console.h"
-#include "machine/console/crt.h"
 #include "hosts/headless/headless_host.h"
-
+#include "machine/console/crt.h"
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -52,9 +52,8 @@ TEST_F(ConsoleTest, GotoXYMovesOnTheScreenAndIgnoresPositionsOffIt) {
     bool moves;
   };
   const Case cases[] = {
-      {1, 1, true},   {80, 25, true},  {80, 1, true},   {1, 25, true},  {40, 12, true},
-      {81, 1, false}, {0, 5, false},   {1, 26, false},  {1, 0, false},  {-1, 3, false},
-      {81, 26, false}, {200, 200, false}, {5, -1, false},
+      {1, 1, true},   {80, 25, true}, {80, 1, true},  {1, 25, true},   {40, 12, true},    {81, 1, false}, {0, 5, false},
+      {1, 26, false}, {1, 0, false},  {-1, 3, false}, {81, 26, false}, {200, 200, false}, {5, -1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.column << "," << c.row);
@@ -63,7 +62,7 @@ TEST_F(ConsoleTest, GotoXYMovesOnTheScreenAndIgnoresPositionsOffIt) {
     if (c.moves) {
       ExpectCursor(c.column, c.row);
       if (c.column == 80 && c.row == 25) continue;  // a write there scrolls the screen
-      Write("Q");  // the next write lands there
+      Write("Q");                                   // the next write lands there
       EXPECT_EQ(Console.At(c.column, c.row).ch, 'Q');
     } else {
       ExpectCursor(7, 9);

@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/whole_machine.h"
 #include "machine/console/console.h"
 #include "tests/support/open_surface.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -23,7 +22,8 @@ Pixels Snapshot() { return Pixels(FrameBuffer, FrameBuffer + PictureWidth * Pict
 // A background of every colour but white, changing from pixel to pixel.
 void PaintBusyBackground() {
   for (int y = 0; y < PictureHeight; ++y)
-    for (int x = 0; x < PictureWidth; ++x) FrameBuffer[y * PictureWidth + x] = static_cast<ColourNumber>((x * 7 + y * 3) % 15);
+    for (int x = 0; x < PictureWidth; ++x)
+      FrameBuffer[y * PictureWidth + x] = static_cast<ColourNumber>((x * 7 + y * 3) % 15);
 }
 
 struct Box {
@@ -115,13 +115,13 @@ struct LineCase {
 
 TEST_F(Graph, LineIncludesBothEndsInEitherDirection) {
   const LineCase cases[] = {
-      {5, 5, 60, 5},    {60, 5, 5, 5},      // horizontal
-      {7, 10, 7, 90},   {7, 90, 7, 10},     // vertical
-      {10, 10, 50, 50}, {50, 50, 10, 10},   // diagonal
-      {10, 100, 200, 137}, {200, 137, 10, 100},  // shallow
-      {300, 10, 321, 200}, {321, 200, 300, 10},  // steep
-      {400, 300, 350, 310},                  // shallow, right to left, downward
-      {120, 120, 120, 120},                  // a single point
+      {5, 5, 60, 5},        {60, 5, 5, 5},        // horizontal
+      {7, 10, 7, 90},       {7, 90, 7, 10},       // vertical
+      {10, 10, 50, 50},     {50, 50, 10, 10},     // diagonal
+      {10, 100, 200, 137},  {200, 137, 10, 100},  // shallow
+      {300, 10, 321, 200},  {321, 200, 300, 10},  // steep
+      {400, 300, 350, 310},                       // shallow, right to left, downward
+      {120, 120, 120, 120},                       // a single point
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "line " << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2);
@@ -133,8 +133,7 @@ TEST_F(Graph, LineIncludesBothEndsInEitherDirection) {
     // One pixel per step of the longer axis, all inside the line's box.
     const int steps = std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1));
     EXPECT_EQ(CountColour(12), steps + 1);
-    EXPECT_EQ(CountColour(12, std::min(c.x1, c.x2), std::min(c.y1, c.y2), std::max(c.x1, c.x2),
-                          std::max(c.y1, c.y2)),
+    EXPECT_EQ(CountColour(12, std::min(c.x1, c.x2), std::min(c.y1, c.y2), std::max(c.x1, c.x2), std::max(c.y1, c.y2)),
               steps + 1);
   }
 }
@@ -170,7 +169,8 @@ TEST_F(Graph, PutPixelWithClippingOffStaysOnTheScreen) {
   EXPECT_EQ(PixelAt(99, 50), 15);
   EXPECT_EQ(CountChanged(before), 1);
   // Off the screen on every side: nothing anywhere, no wrap into the next row.
-  for (auto [x, y] : {std::pair{540, 0}, {-101, 0}, {0, -51}, {0, 300}, {540, 299}, {539, 300}, {-101, -51}, {5000, 5000}})
+  for (auto [x, y] :
+       {std::pair{540, 0}, {-101, 0}, {0, -51}, {0, 300}, {540, 299}, {539, 300}, {-101, -51}, {5000, 5000}})
     putpixel(x, y, 15);
   EXPECT_EQ(CountChanged(before), 1);
   // Bars and lines likewise stop at the screen's edges.
@@ -248,12 +248,12 @@ TEST_P(EllipseOutline, SpansTheBoxAndIsClosed) {
 
 INSTANTIATE_TEST_SUITE_P(
     OvalButtonBoxes, EllipseOutline,
-    ::testing::Values(OvalCase{{589, 0, 639, 30}, 614, 15, 25, 15},   // Exit
-                      OvalCase{{487, 0, 537, 30}, 512, 15, 25, 15},   // New
+    ::testing::Values(OvalCase{{589, 0, 639, 30}, 614, 15, 25, 15},      // Exit
+                      OvalCase{{487, 0, 537, 30}, 512, 15, 25, 15},      // New
                       OvalCase{{295, 290, 344, 320}, 319, 305, 24, 15},  // Go: column 344 stays untouched
                       OvalCase{{300, 100, 302, 140}, 301, 120, 1, 20},   // tall and thin
                       OvalCase{{100, 170, 400, 174}, 250, 172, 150, 2},  // wide and flat
-                      OvalCase{{0, 0, 639, 349}, 319, 174, 319, 174},   // the whole screen
+                      OvalCase{{0, 0, 639, 349}, 319, 174, 319, 174},    // the whole screen
                       OvalCase{{50, 50, 54, 54}, 52, 52, 2, 2}),
     [](const auto& p) {
       const Box& b = p.param.box;
@@ -340,7 +340,8 @@ TEST_F(Graph, FloodFillMatchesAPlainFillOnRandomMazes) {
       FrameBuffer[i] = static_cast<ColourNumber>(r < 38 ? 4 : r % 4 == 0 ? 2 : r % 4 == 1 ? 0 : r % 4 == 2 ? 7 : 9);
     }
     const int sx = 320, sy = 175;
-    FrameBuffer[sy * PictureWidth + sx] = seed % 2 ? ColourNumber{9} : ColourNumber{0};  // half of the fills start on the fill colour
+    FrameBuffer[sy * PictureWidth + sx] =
+        seed % 2 ? ColourNumber{9} : ColourNumber{0};  // half of the fills start on the fill colour
     FrameBuffer[sy * PictureWidth + sx + 1] = ColourNumber{0};
     const Pixels expected = ReferenceFill(Snapshot(), sx, sy, 4, 9, {0, 0, 639, 349});
     setfillstyle(SolidFill, 9);
@@ -356,7 +357,7 @@ TEST_F(Graph, FloodFillStopsAtBorderPixelsInsideTheRegion) {
   bar(101, 101, 199, 149);
   putpixel(150, 120, 4);  // an island of border colour
   putpixel(151, 120, 4);
-  putpixel(120, 130, 2);  // a pixel of another colour: filled like the rest
+  putpixel(120, 130, 2);                                 // a pixel of another colour: filled like the rest
   for (int x = 130; x <= 170; ++x) putpixel(x, 140, 4);  // a wall with open ends
   const Pixels before = Snapshot();
   setfillstyle(SolidFill, 9);

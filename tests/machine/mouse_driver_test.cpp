@@ -2,22 +2,22 @@
 // rule per colour bit, the shapes as they appear on the screen (arrow tip,
 // cross-hair hole, arrow directions), the hot spot, the screen's edges, and a
 // framebuffer the cursor never touches.
+#include "machine/mousedriver/mouse_driver.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "tests/support/report_pointer.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/console/crt.h"
+#include "machine/graphics/surface.h"
 #include "program/mouse/cursor_shapes.h"
 #include "program/mouse/mouse.h"
-#include "tests/support/whole_machine.h"
-#include "machine/console/crt.h"
-#include "hosts/headless/headless_host.h"
-#include "machine/mousedriver/mouse_driver.h"
-#include "machine/graphics/surface.h"
 #include "tests/support/open_surface.h"
-
+#include "tests/support/report_pointer.h"
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -58,9 +58,7 @@ class Cursor : public ::testing::Test {
 // A block to hand the driver directly; both masks default to transparent.
 struct Block {
   uint8_t bytes[64];
-  Block() {
-    SetAll(0xFFFF, 0x0000);
-  }
+  Block() { SetAll(0xFFFF, 0x0000); }
   void SetAll(uint16_t screen, uint16_t cursor) {
     for (int r = 0; r < 16; ++r) Put(r, screen), Put(16 + r, cursor);
   }
@@ -83,10 +81,10 @@ struct Block {
 TEST_F(Cursor, EachCellShowsPixelAndScreenMaskXorCursorMaskPerColourBit) {
   // Row 0, columns 0 to 3: (s, c) = (0, 0), (0, 1), (1, 0), (1, 1).
   static Block block;
-  block.Put(0, 0x3FFF);        // screen mask: columns 0 and 1 clear
-  block.Put(16, 0x5000);       // cursor mask: columns 1 and 3 set
+  block.Put(0, 0x3FFF);   // screen mask: columns 0 and 1 clear
+  block.Put(16, 0x5000);  // cursor mask: columns 1 and 3 set
   block.Select(0, 0);
-  SetMousePos(201, 101);       // block at screen (200, 100)
+  SetMousePos(201, 101);  // block at screen (200, 100)
   ShowMouse();
   for (uint8_t k = 0; k < 16; ++k) {
     SCOPED_TRACE(int{k});
@@ -158,10 +156,10 @@ std::vector<int> Profile(const std::vector<uint8_t>& pic, int x, int y, bool byR
 
 struct ArrowCase {
   int16_t shape;
-  bool vertical;       // points up or down
-  bool towardsStart;   // points left or up
-  int tipAt;           // the column (or row) of the tip
-  int tipFirst;        // the first of the tip's two cells across
+  bool vertical;      // points up or down
+  bool towardsStart;  // points left or up
+  int tipAt;          // the column (or row) of the tip
+  int tipFirst;       // the first of the tip's two cells across
 };
 
 void PrintTo(const ArrowCase& a, std::ostream* os) { *os << "shape " << a.shape; }
@@ -197,15 +195,15 @@ TEST_P(ArrowDirection, PointsTheWayItsNameSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes7To10, ArrowDirection,
-                         ::testing::Values(ArrowCase{7, false, true, 0, 6},    // left
-                                           ArrowCase{8, false, false, 13, 6},  // right
-                                           ArrowCase{9, true, true, 0, 7},     // up
+                         ::testing::Values(ArrowCase{7, false, true, 0, 6},     // left
+                                           ArrowCase{8, false, false, 13, 6},   // right
+                                           ArrowCase{9, true, true, 0, 7},      // up
                                            ArrowCase{10, true, false, 13, 7}),  // down
                          [](const auto& p) { return "Shape" + std::to_string(p.param.shape); });
 
 TEST_F(Cursor, TheHotSpotCellLandsOnTheCursorPosition) {
   static Block block;
-  block.Put(2, 0xEFFF);  // row 2, column 3: opaque
+  block.Put(2, 0xEFFF);   // row 2, column 3: opaque
   block.Put(18, 0x1000);  // and white
   block.Select(3, 2);
   SetMousePos(301, 201);  // driver position (300, 200)
@@ -218,7 +216,8 @@ TEST_F(Cursor, TheHotSpotCellLandsOnTheCursorPosition) {
 }
 
 TEST_F(Cursor, HidingRestoresThePictureAndTheFramebufferIsNeverTouched) {
-  for (int i = 0; i < PictureWidth * PictureHeight; ++i) FrameBuffer[i] = static_cast<ColourNumber>((i * 7 + i / 640) % 16);
+  for (int i = 0; i < PictureWidth * PictureHeight; ++i)
+    FrameBuffer[i] = static_cast<ColourNumber>((i * 7 + i / 640) % 16);
   const std::vector<uint8_t> framebuffer(FrameBuffer, FrameBuffer + PictureWidth * PictureHeight);
   ShowShapeAt(CrossHairCursor, 300, 150);
   std::vector<uint8_t> pic = Visible();

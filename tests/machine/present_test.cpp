@@ -6,12 +6,11 @@
 
 #include <vector>
 
-#include "machine/turns.h"
 #include "machine/graphics/graph.h"
-#include "tests/support/whole_machine.h"
+#include "machine/turns.h"
 #include "program/screenkit/screenkit.h"
 #include "tests/support/scenario.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 

@@ -4,11 +4,10 @@
 
 #include <vector>
 
-#include "tests/support/whole_machine.h"
+#include "hosts/headless/headless_host.h"
 #include "machine/console/console.h"
 #include "machine/console/crt.h"
-#include "hosts/headless/headless_host.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -38,8 +37,14 @@ TEST_F(Runtime, RandomFromSeedZeroFollowsTheGenerator) {
     uint32_t seed;
   };
   const Draw first[] = {
-      {100, 0, 1},           {100, 56, 134775814},  {100, 29, 3698175007}, {1000, 276, 870078620},
-      {65535, 17886, 1172187917}, {0, 0, 2884733762}, {1, 0, 1368768587},  {7, 5, 694906232},
+      {100, 0, 1},
+      {100, 56, 134775814},
+      {100, 29, 3698175007},
+      {1000, 276, 870078620},
+      {65535, 17886, 1172187917},
+      {0, 0, 2884733762},
+      {1, 0, 1368768587},
+      {7, 5, 694906232},
   };
   for (const Draw& d : first) {
     EXPECT_EQ(random(d.n), d.result);
@@ -83,9 +88,8 @@ struct ClockCase {
 
 TEST_F(Runtime, RandomizeSeedsFromTheTimeOfDay) {
   const ClockCase cases[] = {
-      {{13, 45, 27, 63}, 1240, {13, 45, 28, 87}},
-      {{12, 0, 0, 0}, 0, {12, 0, 0, 0}},
-      {{23, 59, 59, 99}, 10, {0, 0, 0, 0}},   // past midnight
+      {{13, 45, 27, 63}, 1240, {13, 45, 28, 87}}, {{12, 0, 0, 0}, 0, {12, 0, 0, 0}},
+      {{23, 59, 59, 99}, 10, {0, 0, 0, 0}},     // past midnight
       {{23, 59, 59, 99}, 9, {23, 59, 59, 99}},  // still the same hundredth
       {{7, 3, 59, 95}, 60000, {7, 4, 59, 95}},
   };
@@ -96,8 +100,8 @@ TEST_F(Runtime, RandomizeSeedsFromTheTimeOfDay) {
     PowerOnMachine(h);
     delay(c.delayMs);
     randomize();
-    const uint32_t want = (uint32_t{c.seen.seconds} * 256 + c.seen.hundredths) * 65536u +
-                          uint32_t{c.seen.hours} * 256 + c.seen.minutes;
+    const uint32_t want =
+        (uint32_t{c.seen.seconds} * 256 + c.seen.hundredths) * 65536u + uint32_t{c.seen.hours} * 256 + c.seen.minutes;
     EXPECT_EQ(RandSeed, want);
   }
   // One case in figures: 13:45:28.87 gives (28 × 256 + 87) × 65536 + 13 × 256 + 45.

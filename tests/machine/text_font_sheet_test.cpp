@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/whole_machine.h"
 #include "machine/graphics/fonts/font_image.h"
 #include "tests/support/open_surface.h"
 #include "tests/support/png.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/whole_machine.h"
 #include "tests/support/open_surface.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 

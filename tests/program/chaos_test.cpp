@@ -6,12 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "program/app/app_state.h"
-#include "tests/support/whole_machine.h"
 #include "machine/console/console.h"
 #include "machine/mousedriver/mouse_driver.h"
+#include "program/app/app_state.h"
 #include "tests/support/scenario.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -45,8 +44,8 @@ TEST(MidPoint, TruncatesTowardZeroOnTheCurrentPositionsSide) {
   struct Case {
     int16_t from, toward, expected;
   } cases[] = {
-      {10, 15, 12}, {15, 10, 13}, {100, 101, 100}, {101, 100, 101}, {0, -5, -2},
-      {-5, 0, -3},  {-10, -15, -12}, {7, 7, 7},    {631, 10, 321}, {10, 631, 320},
+      {10, 15, 12}, {15, 10, 13},    {100, 101, 100}, {101, 100, 101}, {0, -5, -2},
+      {-5, 0, -3},  {-10, -15, -12}, {7, 7, 7},       {631, 10, 321},  {10, 631, 320},
   };
   for (const Case& c : cases) {
     PointX[1] = c.toward;
@@ -174,8 +173,8 @@ TEST(DrawChaos, NewDuringTheDrawingStartsAFreshSelectionAndKeepsTheFigure) {
   TapNew(h, end + 1000);
   h.stopAfterMs = end + 1050;  // inside the new selection's first 100 ms pause
   RunVelmor(h);
-  EXPECT_EQ(PointCount, 3);  // not yet reset: the pause comes before
-  EXPECT_EQ(Pixel(378, 16), 15);  // swatch 1 framed
+  EXPECT_EQ(PointCount, 3);        // not yet reset: the pause comes before
+  EXPECT_EQ(Pixel(378, 16), 15);   // swatch 1 framed
   EXPECT_TRUE(AreaInk().empty());  // the figure cleared by the selection
   EXPECT_FALSE(MouseCursorShown());
 }
@@ -187,7 +186,7 @@ TEST(DrawChaos, OtherMasksAndClicksBetweenTheButtonsChangeNothing) {
   const uint64_t end = PlacePoints(h, 200, pts);
   RightClick(h, end);
   const uint64_t t = end + 800;
-  MouseTap(h, t, 512, 10, 2);      // right alone on New
+  MouseTap(h, t, 512, 10, 2);       // right alone on New
   MouseTap(h, t + 10, 512, 10, 3);  // both on New
   MouseTap(h, t + 20, 614, 10, 4);  // middle on Exit
   MouseTap(h, t + 30, 614, 10, 3);  // both on Exit
@@ -265,6 +264,7 @@ TEST(DrawChaos, TheSamePointsDrawnTwiceGiveDifferentFigures) {
   ASSERT_GT(figures[0].size(), 20u);
   bool same = figures[0].size() == figures[1].size();
   for (size_t i = 0; same && i < figures[0].size(); ++i)
-    same = figures[0][i].x == figures[1][i].x && figures[0][i].y == figures[1][i].y && figures[0][i].c == figures[1][i].c;
+    same =
+        figures[0][i].x == figures[1][i].x && figures[0][i].y == figures[1][i].y && figures[0][i].c == figures[1][i].c;
   EXPECT_FALSE(same);
 }

@@ -5,13 +5,12 @@
 
 #include <string>
 
-#include "program/app/velmor.h"
-#include "tests/support/whole_machine.h"
+#include "hosts/headless/headless_host.h"
 #include "machine/console/console.h"
 #include "machine/console/crt.h"
-#include "hosts/headless/headless_host.h"
+#include "program/app/velmor.h"
 #include "program/screenkit/screenkit.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -74,8 +73,8 @@ TEST(ClosingNotice, ClearsTheScreenAndWritesSixLinesInPlace) {
 TEST(ClosingNotice, IsWhatExitLeavesOnTheTextScreen) {
   // The whole program: Go, then a click on Exit in the button strip.
   HeadlessHost host;
-  host.Press(10, 319, 309, 1, host.pollCostUs);   // Go
-  host.Press(50, 613, 14, 1, host.pollCostUs);    // Exit
+  host.Press(10, 319, 309, 1, host.pollCostUs);  // Go
+  host.Press(50, 613, 14, 1, host.pollCostUs);   // Exit
   const RunResult r = RunProgram(host, VelmorMain);
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.status, 0);

@@ -2,12 +2,11 @@
 // click tests, the way out, and the title screen's click held over.
 #include <gtest/gtest.h>
 
-#include "program/app/app_state.h"
-#include "tests/support/whole_machine.h"
 #include "machine/console/console.h"
 #include "machine/mousedriver/mouse_driver.h"
+#include "program/app/app_state.h"
 #include "tests/support/scenario.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -36,10 +35,9 @@ TEST(Ready, TheClickTestLooksAtMouseXAlone) {
     uint16_t mask;
     const char* outcome;  // "new", "exit" or "none"
   } cases[] = {
-      {487, 10, 1, "new"},  {537, 1, 1, "new"},   {537, 20, 1, "new"},  {538, 10, 1, "none"},
-      {560, 10, 1, "none"}, {588, 10, 1, "none"}, {589, 10, 1, "exit"}, {639, 20, 1, "exit"},
-      {512, 10, 2, "none"}, {512, 10, 3, "none"}, {512, 10, 4, "none"}, {614, 10, 3, "none"},
-      {614, 10, 5, "none"}, {614, 10, 0, "none"},
+      {487, 10, 1, "new"},  {537, 1, 1, "new"},   {537, 20, 1, "new"},  {538, 10, 1, "none"}, {560, 10, 1, "none"},
+      {588, 10, 1, "none"}, {589, 10, 1, "exit"}, {639, 20, 1, "exit"}, {512, 10, 2, "none"}, {512, 10, 3, "none"},
+      {512, 10, 4, "none"}, {614, 10, 3, "none"}, {614, 10, 5, "none"}, {614, 10, 0, "none"},
   };
   for (const Case& c : cases) {
     HeadlessHost h;
@@ -47,8 +45,8 @@ TEST(Ready, TheClickTestLooksAtMouseXAlone) {
     MouseTap(h, 30, c.mouseX, c.mouseY, c.mask);
     h.stopAfterMs = 200;
     const RunResult r = RunVelmor(h);
-    const std::string what = std::to_string(c.mouseX) + "," + std::to_string(c.mouseY) + " mask " +
-                             std::to_string(c.mask);
+    const std::string what =
+        std::to_string(c.mouseX) + "," + std::to_string(c.mouseY) + " mask " + std::to_string(c.mask);
     const std::string outcome = c.outcome;
     EXPECT_EQ(r.exited, outcome == "exit") << what;
     if (r.exited) {
@@ -109,7 +107,6 @@ TEST(StartUp, OpensOnTheTitleScreenWithTheCursorOnGo) {
   EXPECT_TRUE(MouseCursorShown());
   EXPECT_EQ(MousePoll.x, 294);
   EXPECT_EQ(MousePoll.y, 289);
-  EXPECT_EQ(PixelAt(2, 2), 7);  // light grey ground
+  EXPECT_EQ(PixelAt(2, 2), 7);   // light grey ground
   EXPECT_TRUE(h.tones.empty());  // no fanfare
 }
-

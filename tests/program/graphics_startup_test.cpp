@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "program/app/velmor.h"
-#include "program/mouse/mouse.h"
-#include "tests/support/whole_machine.h"
+#include "hosts/headless/headless_host.h"
 #include "machine/console/console.h"
 #include "machine/console/crt.h"
-#include "hosts/headless/headless_host.h"
 #include "machine/graphics/surface.h"
+#include "program/app/velmor.h"
+#include "program/mouse/mouse.h"
 #include "program/screenkit/screenkit.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -158,7 +157,6 @@ TEST(StartGraphics, ARefusedDriverOpensNothingAndSaysNothing) {
   EXPECT_EQ(host.windowOpened, 0);
   EXPECT_FALSE(Surface.open);
   EXPECT_EQ(host.consoleStream, "");
-
 }
 
 // Start-ups that end early, through the whole program: what is missing, the

@@ -57,7 +57,8 @@ TEST(Icon, EachSizeIsTheFigureOnAPlateInsideAMargin) {
         const int fx = x - o, fy = y - o;
         const bool inCorner = (c == 9 && fy <= half) || (c == 10 && fy >= half - 1 && fx <= half) ||
                               (c == 11 && fy >= half - 1 && fx >= half - 1);
-        EXPECT_TRUE(fx >= 0 && fy >= 0 && fx < f && fy < f && inCorner) << "colour " << int{c} << " at " << x << "," << y;
+        EXPECT_TRUE(fx >= 0 && fy >= 0 && fx < f && fy < f && inCorner)
+            << "colour " << int{c} << " at " << x << "," << y;
       }
     // The figure is grown, not sparse: a triangle of triangles f pixels wide holds about f^1.58 pixels.
     EXPECT_GT(count[9] + count[10] + count[11], std::pow(f, 1.5));

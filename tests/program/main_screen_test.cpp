@@ -4,13 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "machine/mousedriver/mouse_driver.h"
 #include "program/app/velmor.h"
 #include "program/mouse/mouse.h"
-#include "tests/support/whole_machine.h"
-#include "machine/mousedriver/mouse_driver.h"
 #include "tests/support/open_surface.h"
 #include "tests/support/reference_picture.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -57,8 +56,8 @@ TEST_F(MainScreen, BoxesHaveWhiteOutlinesAndBlackInteriors) {
 
 TEST_F(MainScreen, BackgroundIsGreenAroundTheBoxes) {
   // Strips of background that no box, button or text covers.
-  const Rect green[] = {{0, 348, 639, 349}, {0, 35, 4, 347}, {635, 31, 639, 349},
-                        {351, 0, 359, 34}, {461, 0, 486, 34}, {110, 0, 460, 1}, {110, 34, 634, 34}};
+  const Rect green[] = {{0, 348, 639, 349}, {0, 35, 4, 347},  {635, 31, 639, 349}, {351, 0, 359, 34},
+                        {461, 0, 486, 34},  {110, 0, 460, 1}, {110, 34, 634, 34}};
   for (const Rect& g : green) {
     const int area = (g.x2 - g.x1 + 1) * (g.y2 - g.y1 + 1);
     EXPECT_EQ(CountColour(2, g.x1, g.y1, g.x2, g.y2), area) << g.x1 << "," << g.y1;
@@ -83,7 +82,7 @@ TEST_F(MainScreen, HeadingTitleAndButtonsInkTheirColoursInPlace) {
   EXPECT_EQ(CountColour(12), CountColour(12, 0, 0, 109, 34) + 30);
   EXPECT_GT(CountColour(0, 0, 0, 109, 34), 50);  // its black shadow
   for (Rect b : {Rect{487, 0, 537, 30}, Rect{589, 0, 639, 30}}) {
-    EXPECT_GT(CountColour(5, b.x1, b.y1, b.x2, b.y2), 600);  // magenta fill
+    EXPECT_GT(CountColour(5, b.x1, b.y1, b.x2, b.y2), 600);                    // magenta fill
     EXPECT_GT(CountColour(15, b.x1 + 12, b.y1 + 8, b.x2 - 12, b.y2 - 8), 15);  // the white label
   }
   // Magenta nowhere but in the ovals and swatch 5.

@@ -24,14 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/headless_host.h"
+#include "machine/graphics/surface.h"
+#include "machine/mousedriver/mouse_driver.h"
 #include "program/app/app_state.h"
 #include "program/app/velmor.h"
 #include "program/mouse/cursor_shapes.h"
-#include "hosts/headless/headless_host.h"
 #include "tests/support/png.h"
 #include "tests/support/whole_machine.h"
-#include "machine/mousedriver/mouse_driver.h"
-#include "machine/graphics/surface.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -100,24 +100,15 @@ constexpr int BottomBytes = PictureHeight * W - BottomStart;
 enum class State { Title, Ready, SelectionStart, PassDelay, PassPoll, Tone, Pause, Drawing, Exiting };
 const char* NameOf(State s) {
   switch (s) {
-    case State::Title:
-      return "title screen";
-    case State::Ready:
-      return "ready";
-    case State::SelectionStart:
-      return "selection start";
-    case State::PassDelay:
-      return "selection pass delay";
-    case State::PassPoll:
-      return "selection poll";
-    case State::Tone:
-      return "selection tone";
-    case State::Pause:
-      return "drawing pause";
-    case State::Drawing:
-      return "drawing";
-    case State::Exiting:
-      return "exiting";
+    case State::Title: return "title screen";
+    case State::Ready: return "ready";
+    case State::SelectionStart: return "selection start";
+    case State::PassDelay: return "selection pass delay";
+    case State::PassPoll: return "selection poll";
+    case State::Tone: return "selection tone";
+    case State::Pause: return "drawing pause";
+    case State::Drawing: return "drawing";
+    case State::Exiting: return "exiting";
   }
   return "?";
 }

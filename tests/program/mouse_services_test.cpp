@@ -8,16 +8,15 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/support/report_pointer.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/console/crt.h"
+#include "machine/graphics/surface.h"
+#include "machine/mousedriver/mouse_driver.h"
 #include "program/mouse/cursor_shapes.h"
 #include "program/mouse/mouse.h"
-#include "tests/support/whole_machine.h"
-#include "machine/console/crt.h"
-#include "hosts/headless/headless_host.h"
-#include "machine/mousedriver/mouse_driver.h"
-#include "machine/graphics/surface.h"
 #include "tests/support/open_surface.h"
-
+#include "tests/support/report_pointer.h"
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -89,8 +88,8 @@ TEST_F(MouseServices, ShowAndHideNestThroughTheShowCount) {
     bool shown;
   };
   const Case cases[] = {
-      {"", true},       {"h", false},     {"hs", true},     {"hhs", false}, {"hhss", true},
-      {"s", true},      {"sss", true},    {"ssh", false},   {"hhhsss", true}, {"hshhs", false},
+      {"", true},  {"h", false},  {"hs", true},   {"hhs", false},   {"hhss", true},
+      {"s", true}, {"sss", true}, {"ssh", false}, {"hhhsss", true}, {"hshhs", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.steps);
@@ -112,9 +111,9 @@ TEST_F(MouseServices, GetMouseReportsOneBasedPositionAndTheButtons) {
     uint16_t mx, my;
   };
   const Case cases[] = {
-      {0, 0, 0, 1, 1},       {639, 349, 1, 640, 350}, {100, 200, 2, 101, 201},
-      {319, 174, 3, 320, 175},  // both buttons: passed on as they are
-      {5, 6, 4, 6, 7},          // the middle button
+      {0, 0, 0, 1, 1},         {639, 349, 1, 640, 350},
+      {100, 200, 2, 101, 201}, {319, 174, 3, 320, 175},  // both buttons: passed on as they are
+      {5, 6, 4, 6, 7},                                   // the middle button
       {7, 8, 7, 8, 9},
   };
   for (const Case& c : cases) {
@@ -239,10 +238,9 @@ TEST_F(MouseServices, SetMouseShapeHandsTheDriverExactlyTheShapesWords) {
   }
   // The arrow's block, word by word as the table gives it.
   SetMouseShape(1);
-  const uint16_t arrow[32] = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
-                              0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC7F,
-                              0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
-                              0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
+  const uint16_t arrow[32] = {0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F, 0x003F, 0x001F, 0x01FF,
+                              0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC7F, 0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00,
+                              0x7E00, 0x7F00, 0x7F80, 0x7C00, 0x6C00, 0x4600, 0x0600, 0x0300, 0x0300, 0x0000};
   EXPECT_TRUE(std::equal(MouseDriver.shape, MouseDriver.shape + 32, arrow));
   EXPECT_EQ(CursorBuffer[0], 0xFF);  // 3FFF, low byte first
   EXPECT_EQ(CursorBuffer[1], 0x3F);
@@ -254,11 +252,10 @@ TEST_F(MouseServices, SetMouseShapeHandsTheDriverExactlyTheShapesWords) {
     uint16_t screen0, screen15, cursor0, cursor15;
   };
   const Ends ends[] = {
-      {2, 0xE1FF, 0x0000, 0x1E00, 0xFFFF}, {3, 0x0000, 0xFFFF, 0x0000, 0x0000},
-      {4, 0x07E0, 0xFFFF, 0x0000, 0x0000}, {5, 0xFFF0, 0xFFFF, 0x0000, 0x0000},
-      {6, 0xFE7F, 0xFE7F, 0x0000, 0x0000}, {7, 0xFFFF, 0xFFFF, 0x0000, 0x0000},
-      {8, 0xFFFF, 0xFFFF, 0x0000, 0x0000}, {9, 0xFE7F, 0xFFFF, 0x0000, 0x0000},
-      {10, 0xF81F, 0xFFFF, 0x0000, 0x0000}, {11, 0x0000, 0xFFFF, 0xFFFF, 0x0000},
+      {2, 0xE1FF, 0x0000, 0x1E00, 0xFFFF},  {3, 0x0000, 0xFFFF, 0x0000, 0x0000}, {4, 0x07E0, 0xFFFF, 0x0000, 0x0000},
+      {5, 0xFFF0, 0xFFFF, 0x0000, 0x0000},  {6, 0xFE7F, 0xFE7F, 0x0000, 0x0000}, {7, 0xFFFF, 0xFFFF, 0x0000, 0x0000},
+      {8, 0xFFFF, 0xFFFF, 0x0000, 0x0000},  {9, 0xFE7F, 0xFFFF, 0x0000, 0x0000}, {10, 0xF81F, 0xFFFF, 0x0000, 0x0000},
+      {11, 0x0000, 0xFFFF, 0xFFFF, 0x0000},
   };
   for (Ends e : ends) {
     SCOPED_TRACE(e.n);
@@ -310,7 +307,12 @@ TEST_F(MouseServices, FieldsAnOperationDoesNotWriteGoToTheDriverUnchanged) {
   const Operation ops[] = {
       {"ShowMouse", [] { ShowMouse(); }, false, false, false, false},
       {"HideMouse", [] { HideMouse(); }, false, false, false, false},
-      {"GetMouse", [] { uint16_t x, y; GetMouse(x, y); }, false, false, false, false},
+      {"GetMouse",
+       [] {
+         uint16_t x, y;
+         GetMouse(x, y);
+       },
+       false, false, false, false},
       {"SetMousePos", [] { SetMousePos(100, 120); }, false, true, true, false},
       {"SetMouseWindow", [] { SetMouseWindow(10, 20, 300, 200); }, false, true, true, false},
       {"SetMouseShape", [] { SetMouseShape(1); }, true, true, true, true},

@@ -11,10 +11,9 @@
 
 #include "machine/host.h"
 #include "machine/interrupts/intr.h"
-#include "tests/support/whole_machine.h"
 #include "program/app/app_state.h"
 #include "tests/support/scenario.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -50,8 +49,7 @@ TEST(Pace, TheStepsRunFromFullDownToAThousandAndBack) {
     for (int i = 0; i < 5; ++i) seen.push_back(MachinePaceStep(-1));
     for (int i = 0; i < 5; ++i) seen.push_back(MachinePaceStep(+1));
   });
-  const std::vector<uint32_t> want = {0,         1'000'000, 100'000, 10'000, 1'000, 1'000,
-                                      10'000, 100'000, 1'000'000, 0,      0};
+  const std::vector<uint32_t> want = {0, 1'000'000, 100'000, 10'000, 1'000, 1'000, 10'000, 100'000, 1'000'000, 0, 0};
   EXPECT_EQ(seen, want);
 }
 
@@ -62,7 +60,8 @@ TEST(Pace, TwoSecondsOfDrawingHoldPaceTimesTwoDots) {
   } cases[] = {{0, 0}, {1, 1'000'000}, {2, 100'000}, {3, 10'000}, {4, 1'000}};
   for (bool everyPoll : {true, false})
     for (const auto& c : cases) {
-      SCOPED_TRACE(::testing::Message() << "pace " << c.pace << (everyPoll ? ", a turn every poll" : ", turns in batches"));
+      SCOPED_TRACE(::testing::Message() << "pace " << c.pace
+                                        << (everyPoll ? ", a turn every poll" : ", turns in batches"));
       HeadlessHost h;
       h.turnAtEveryPoll = everyPoll;
       const uint64_t from = ToDrawing(h) + 200;

@@ -8,14 +8,13 @@
 #include <string>
 
 #include "program/app/app_state.h"
-#include "tests/support/whole_machine.h"
 #include "tests/support/scenario.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 
 constexpr uint64_t Lengths[] = {0, 1, 10, 30, 50, 80, 120, 200};  // ms held
-constexpr uint64_t Offsets[] = {0, 17, 43, 71, 97};                // ms, across a selection pass
+constexpr uint64_t Offsets[] = {0, 17, 43, 71, 97};               // ms, across a selection pass
 
 bool InSelection() { return MouseDriver.minX == 2 && MouseDriver.maxX == 623 && MouseDriver.minY == 31; }
 bool InStrip() { return MouseDriver.minX == 486 && MouseDriver.maxX == 638 && MouseDriver.maxY == 19; }
@@ -212,7 +211,7 @@ TEST(PressLengths, PressesOneAfterAnotherAreSeenOneAPollInOrder) {
 TEST(PressLengths, BothButtonsTogetherAreStillIgnored) {
   HeadlessHost h;
   StartSelection(h);
-  h.Press(300, 200, 200, 3, 0);   // pressed and released together, between two polls
+  h.Press(300, 200, 200, 3, 0);  // pressed and released together, between two polls
   h.Press(700, 200, 200, 3, 150000);
   h.stopAfterMs = 1200;
   RunVelmor(h);
@@ -227,7 +226,7 @@ TEST(Touch, ATapOnTheFigureWhileDrawingDoesNothing) {
     SCOPED_TRACE(length);
     HeadlessHost h;
     const uint64_t drawing = StartDrawing(h) + 700;
-    h.Tap(drawing, 300, 200, length * 1000);   // on the figure
+    h.Tap(drawing, 300, 200, length * 1000);       // on the figure
     h.Tap(drawing + 400, 500, 60, length * 1000);  // below the strip, beyond the margin
     uint64_t dotsAfter = 0;
     h.onPoll = [&] {

@@ -2,11 +2,10 @@
 // palette frame, the tones, the ways the selection ends.
 #include <gtest/gtest.h>
 
-#include "program/app/app_state.h"
-#include "tests/support/whole_machine.h"
 #include "machine/mousedriver/mouse_driver.h"
+#include "program/app/app_state.h"
 #include "tests/support/scenario.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -173,8 +172,8 @@ TEST(SelectPoints, OtherMasksPlaceNothing) {
 TEST(SelectPoints, PointsAtTheWindowLimits) {
   HeadlessHost h;
   StartSelection(h);
-  h.Click(200, -50, -50, 1);    // clamped to mouse (3, 32)
-  h.Click(600, 900, 900, 1);    // clamped to mouse (624, 338)
+  h.Click(200, -50, -50, 1);  // clamped to mouse (3, 32)
+  h.Click(600, 900, 900, 1);  // clamped to mouse (624, 338)
   h.stopAfterMs = 1000;
   RunVelmor(h);
   ASSERT_EQ(PointCount, 3);

@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/whole_machine.h"
 #include "program/screenkit/screenkit.h"
 #include "tests/support/open_surface.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -20,7 +19,8 @@ Box InkOf(int c) {
   Box b;
   for (int y = 0; y < PictureHeight; ++y)
     for (int x = 0; x < PictureWidth; ++x)
-      if (PixelAt(x, y) == c) b.x1 = std::min(b.x1, x), b.y1 = std::min(b.y1, y), b.x2 = std::max(b.x2, x), b.y2 = std::max(b.y2, y);
+      if (PixelAt(x, y) == c)
+        b.x1 = std::min(b.x1, x), b.y1 = std::min(b.y1, y), b.x2 = std::max(b.x2, x), b.y2 = std::max(b.y2, y);
   return b;
 }
 

@@ -16,12 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/whole_machine.h"
-#include "program/app/velmor.h"
 #include "machine/graphics/fonts/font_image.h"
 #include "machine/graphics/graph.h"
+#include "program/app/velmor.h"
 #include "tests/support/open_surface.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -232,9 +231,7 @@ bool SegmentsCross(Point a, Point b, Point c, Point d) {
 // Two strokes belong to one part of a glyph when they come within a font unit
 // of each other (the doubled strokes of the heavier fonts lie a unit apart).
 bool Near(const Stroke& s, const Stroke& t) {
-  const auto segments = [](const Stroke& k, size_t i) {
-    return std::pair{k[i], k[std::min(i + 1, k.size() - 1)]};
-  };
+  const auto segments = [](const Stroke& k, size_t i) { return std::pair{k[i], k[std::min(i + 1, k.size() - 1)]}; };
   for (size_t i = 0; i + 1 < std::max<size_t>(s.size(), 2); ++i)
     for (size_t j = 0; j + 1 < std::max<size_t>(t.size(), 2); ++j) {
       const auto [a, b] = segments(s, i);

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/whole_machine.h"
 #include "program/app/velmor.h"
 #include "tests/support/open_surface.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 

@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/support/whole_machine.h"
-#include "tests/support/report_pointer.h"
 #include "program/mouse/cursor_shapes.h"
 #include "tests/support/open_surface.h"
+#include "tests/support/report_pointer.h"
 #include "tests/support/scenario.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -95,7 +94,7 @@ TEST_F(TitleWait, ALeftPressAnywhereInTheBoxEndsItWhereverThePointerIs) {
   const Case cases[] = {
       {294, 289, 294, 289}, {343, 289, 343, 289}, {294, 319, 294, 319}, {343, 319, 343, 319},  // corners
       {319, 304, 319, 304},                                                                    // centre
-      {0, 0, 294, 289}, {639, 349, 343, 319}, {100, 310, 294, 310}, {320, 5, 320, 289},        // held in
+      {0, 0, 294, 289},     {639, 349, 343, 319}, {100, 310, 294, 310}, {320, 5, 320, 289},    // held in
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.px << "," << c.py);
@@ -131,14 +130,13 @@ TEST_F(TitleWait, SetsShapeWindowAndPositionShowsWaitsThenFreesAndHides) {
   }
   ASSERT_EQ(frame.size(), 8u);
   const uint16_t want[8][3] = {
-      {9, 0, 0},          // arrow, hot spot (0, 0)
-      {7, 294, 343},      // the button's box, columns
-      {8, 289, 319},      // and rows
-      {4, 319, 309},      // the cursor at mouse (320, 310)
-      {1, 0, 0},          // shown
-      {7, 0xFFFF, 638},   // after the press: mouse window (0, 1, 639, 349)
-      {8, 0, 348},
-      {2, 0, 0},          // hidden
+      {9, 0, 0},                    // arrow, hot spot (0, 0)
+      {7, 294, 343},                // the button's box, columns
+      {8, 289, 319},                // and rows
+      {4, 319, 309},                // the cursor at mouse (320, 310)
+      {1, 0, 0},                    // shown
+      {7, 0xFFFF, 638},             // after the press: mouse window (0, 1, 639, 349)
+      {8, 0, 348},      {2, 0, 0},  // hidden
   };
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
@@ -178,7 +176,7 @@ TEST_F(TitleWait, SetsShapeWindowAndPositionShowsWaitsThenFreesAndHides) {
 
 TEST_F(TitleWait, TheCursorCannotLeaveTheButtonsBox) {
   // The pointer roams the whole screen and beyond for 60 ms, then the left button goes down.
-  const int path[][2] = {{0, 0},   {639, 0},   {639, 349}, {0, 349}, {320, -40}, {700, 305},
+  const int path[][2] = {{0, 0},     {639, 0},   {639, 349}, {0, 349},   {320, -40}, {700, 305},
                          {319, 400}, {-20, 300}, {300, 295}, {340, 318}, {100, 100}, {600, 320}};
   uint64_t t = 1000;
   for (int lap = 0; lap < 5; ++lap)

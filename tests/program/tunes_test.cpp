@@ -1,15 +1,16 @@
 // The tune player against the speaker's tone log in virtual time: every note
 // as f for 25 ms, 2f for its hold time, then silence, with no gaps; tune
 // numbers outside 0 to 2 play nothing.
+#include "program/tunes/tunes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/support/whole_machine.h"
-#include "machine/console/crt.h"
 #include "hosts/headless/headless_host.h"
-#include "program/tunes/tunes.h"
+#include "machine/console/crt.h"
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -60,12 +61,28 @@ TEST_P(Tunes, PlaysEveryNoteToTheMillisecondAndEndsSilent) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllThree, Tunes,
-    ::testing::Values(
-        TuneCase{0, {{330, 200}, {440, 600}, {416, 200}, {494, 200}, {440, 200}, {330, 200}, {278, 200},
-                     {370, 800}, {294, 800}}},
-        TuneCase{1, {{330, 100}, {440, 500}, {440, 100}, {330, 500}, {440, 125}, {416, 125}, {416, 125},
-                     {416, 250}, {370, 100}, {416, 500}}},
-        TuneCase{2, {{440, 280}, {392, 140}, {349, 280}, {330, 140}, {330, 420}, {262, 420}}}),
+    ::testing::Values(TuneCase{0,
+                               {{330, 200},
+                                {440, 600},
+                                {416, 200},
+                                {494, 200},
+                                {440, 200},
+                                {330, 200},
+                                {278, 200},
+                                {370, 800},
+                                {294, 800}}},
+                      TuneCase{1,
+                               {{330, 100},
+                                {440, 500},
+                                {440, 100},
+                                {330, 500},
+                                {440, 125},
+                                {416, 125},
+                                {416, 125},
+                                {416, 250},
+                                {370, 100},
+                                {416, 500}}},
+                      TuneCase{2, {{440, 280}, {392, 140}, {349, 280}, {330, 140}, {330, 420}, {262, 420}}}),
     [](const auto& p) { return "Tune" + std::to_string(p.param.number); });
 
 TEST(TuneNumbers, OutsideZeroToTwoPlayNothingAndTakeNoTime) {

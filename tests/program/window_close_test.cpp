@@ -7,11 +7,10 @@
 
 #include "machine/console/console.h"
 #include "machine/console/crt.h"
-#include "tests/support/whole_machine.h"
 #include "program/mouse/mouse.h"
 #include "program/screenkit/screenkit.h"
 #include "tests/support/scenario.h"
-
+#include "tests/support/whole_machine.h"
 
 namespace {
 
@@ -23,19 +22,19 @@ TEST(WindowClose, LeavesAsExitDoesInEveryState) {
     uint64_t closeAtMs;
   };
   const Case cases[] = {
-      {"title screen", [](HeadlessHost&, const int (&)[3][2]) {}, 5},
-      {"ready", [](HeadlessHost& h, const int (&)[3][2]) { PressGo(h); }, 15},
-      {"point selection, waiting in its delay", [](HeadlessHost& h, const int (&)[3][2]) { StartSelection(h); },
+      {"title screen", [](HeadlessHost&, const int(&)[3][2]) {}, 5},
+      {"ready", [](HeadlessHost& h, const int(&)[3][2]) { PressGo(h); }, 15},
+      {"point selection, waiting in its delay", [](HeadlessHost& h, const int(&)[3][2]) { StartSelection(h); },
        SelectionReadyMs + 50},
       {"point selection, after two points",
-       [](HeadlessHost& h, const int (&pts)[3][2]) {
+       [](HeadlessHost& h, const int(&pts)[3][2]) {
          StartSelection(h);
          PlacePointAt(h, 200, pts[0][0], pts[0][1]);
          PlacePointAt(h, 600, pts[1][0], pts[1][1]);
        },
        1000},
       {"drawing",
-       [](HeadlessHost& h, const int (&pts)[3][2]) {
+       [](HeadlessHost& h, const int(&pts)[3][2]) {
          StartSelection(h);
          RightClick(h, PlacePoints(h, 200, pts));
        },

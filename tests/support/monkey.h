@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "program/app/velmor.h"
 #include "hosts/headless/headless_host.h"
+#include "program/app/velmor.h"
 
 namespace monkey {
 
@@ -55,9 +55,9 @@ struct Timeline {
 
 // Picture-pixel targets (mouse coordinates minus one).
 constexpr int GoX = 319, GoY = 309;
-constexpr int NewLeft = StripLeft - 1, NewRight = NewButtonMaxX - 1;         // New answers mouse x <= 537
-constexpr int GapLeft = NewButtonMaxX, GapRight = ExitButtonMinX - 2;        // mouse x 538..588: a click does nothing
-constexpr int ExitLeft = ExitButtonMinX - 1, ExitRight = StripRight - 1;     // Exit answers mouse x >= 589
+constexpr int NewLeft = StripLeft - 1, NewRight = NewButtonMaxX - 1;      // New answers mouse x <= 537
+constexpr int GapLeft = NewButtonMaxX, GapRight = ExitButtonMinX - 2;     // mouse x 538..588: a click does nothing
+constexpr int ExitLeft = ExitButtonMinX - 1, ExitRight = StripRight - 1;  // Exit answers mouse x >= 589
 
 constexpr uint64_t Ms = 1000;  // µs
 

@@ -7,9 +7,9 @@
 #include "hosts/headless/headless_host.h"
 #include "machine/console/crt.h"
 #include "machine/graphics/surface.h"
-#include "tests/support/whole_machine.h"
 #include "program/mouse/mouse.h"
 #include "program/screenkit/screenkit.h"
+#include "tests/support/whole_machine.h"
 
 // The machine as a fresh process finds it on this host, after the modules'
 // initialisation: console sized, mouse driver reset, surface not yet open.

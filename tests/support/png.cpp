@@ -1,4 +1,6 @@
 // Indexed pictures to and from PNG files in the 16-colour palette, through libpng.
+#include "tests/support/png.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 
 #include "machine/mousedriver/mouse_driver.h"
 #include "machine/picture.h"
-#include "tests/support/png.h"
 
 bool WritePng(const std::string& path, const uint8_t* pixels, int width, int height) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -19,8 +20,8 @@ bool WritePng(const std::string& path, const uint8_t* pixels, int width, int hei
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_color colours[16];
   for (int i = 0; i < 16; ++i)
     colours[i] = png_color{static_cast<png_byte>(Palette[i] >> 16), static_cast<png_byte>(Palette[i] >> 8),

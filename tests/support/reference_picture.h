@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
+#include "machine/graphics/surface.h"
 #include "tests/support/png.h"
 #include "tests/support/whole_machine.h"
-#include "machine/graphics/surface.h"
 
 inline void ExpectMatchesReference(const std::string& name) {
   const std::string reference = std::string(VELMOR_SOURCE_DIR) + "/tests/reference/" + name + ".png";

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "program/app/velmor.h"
 #include "hosts/headless/headless_host.h"
-#include "tests/support/png.h"
 #include "machine/graphics/surface.h"
+#include "program/app/velmor.h"
+#include "tests/support/png.h"
 
 // Mouse point (x, y) is picture pixel (x - 1, y - 1).
 inline void MouseAt(HeadlessHost& h, uint64_t ms, int mx, int my, uint16_t buttons) {
@@ -52,4 +52,3 @@ uint64_t PlacePoints(HeadlessHost& h, uint64_t fromMs, const int (&xy)[N][2]) {
   return fromMs + 400 * N;
 }
 inline void RightClick(HeadlessHost& h, uint64_t ms) { h.Click(ms, 300, 200, 2); }
-

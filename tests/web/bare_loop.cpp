@@ -8,9 +8,7 @@
 
 #include "bench/bench.h"
 
-double Seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 int main(int argc, char** argv) {
   std::printf("bare %.0f\n", BareDotsPerSecond(argc > 1 ? std::atof(argv[1]) : 3.0));

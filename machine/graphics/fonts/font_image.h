@@ -37,9 +37,9 @@ constexpr int PointSize = 2;
 constexpr int PenLift = -128;
 constexpr int Sizes = 10;  // character sizes 1 to 10
 
-constexpr int AtVersion = 8, AtHeaderSize = 10, AtLength = 12, AtFont = 16, AtFirstChar = 17,
-              AtGlyphCount = 18, AtCellTop = 20, AtCellBottom = 21, AtScale = 22, AtGlyphTable = 32,
-              AtPoints = 34, AtPointCount = 36, AtChecksum = 38;
+constexpr int AtVersion = 8, AtHeaderSize = 10, AtLength = 12, AtFont = 16, AtFirstChar = 17, AtGlyphCount = 18,
+              AtCellTop = 20, AtCellBottom = 21, AtScale = 22, AtGlyphTable = 32, AtPoints = 34, AtPointCount = 36,
+              AtChecksum = 38;
 }  // namespace FontImageFormat
 
 // Font 0: characters FirstBitmapChar.. of the 8 × 8 font, eight rows each, top
@@ -57,10 +57,10 @@ std::span<const uint8_t> GeneratedGothicFont();
 // A view of an image that CheckFontImage has found sound.
 struct StrokedFontView {
   int font, firstChar, glyphCount;
-  int cellTop, cellBottom;      // font units
-  const uint8_t* scale;         // FontImageFormat::Sizes entries, pixels
-  const uint8_t* glyphs;        // the glyph table
-  const uint8_t* points;        // the stroke points
+  int cellTop, cellBottom;  // font units
+  const uint8_t* scale;     // FontImageFormat::Sizes entries, pixels
+  const uint8_t* glyphs;    // the glyph table
+  const uint8_t* points;    // the stroke points
 };
 StrokedFontView ViewFontImage(const uint8_t* image);
 // The font number (1..4) of a sound image; a negative number for one that is
