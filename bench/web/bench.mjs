@@ -13,7 +13,7 @@ import {readdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
 import {serve} from '../../hosts/web/serve.mjs';
-import {ARROW, PARK, SITE, STRIP_START, launch, openVelmor, serveSite} from './velmor.mjs';
+import {ARROW, PARK, SITE, STRIP_START, launch, openVelmor, serveSite} from '../../tests/web/velmor.mjs';
 
 const [nativeLoop, bareWebDir, secondsArg] = process.argv.slice(2);
 if (!nativeLoop || !bareWebDir) {
