@@ -2,6 +2,7 @@
 // pipeline, and the host pointer turned into picture pixels.
 #include "hosts/sdl/sdl_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +155,7 @@ bool PictureWindow::RelayoutScaledHere() {
   pictureW_ = rect_.w;
   pictureH_ = rect_.h;
   scaler_.Configure(rect_.w, rect_.h, PrescaleFor(rect_), colours_);
+  lastScaled_ = false;
   Upload(last_);  // the new texture holds the picture at once
   return true;
 }
@@ -172,13 +174,32 @@ void PictureWindow::Upload(const uint8_t* picture, const std::function<void()>& 
   void* pixels = nullptr;
   int pitch = 0;
   if (scaleHere_) {
+    // Only the output rows that the changed picture rows reach are scaled
+    // again (a paced drawing changes a few rows a frame); the texture,
+    // which the software renderer keeps as it was, holds the rest.
+    int first = 0, last = PictureHeight - 1;
+    if (lastScaled_ && picture != last_) {
+      while (first <= last &&
+             std::memcmp(picture + first * PictureWidth, last_ + first * PictureWidth, PictureWidth) == 0)
+        ++first;
+      while (last >= first &&
+             std::memcmp(picture + last * PictureWidth, last_ + last * PictureWidth, PictureWidth) == 0)
+        --last;
+      if (first > last) return;  // nothing changed
+    }
     if (picture != last_) std::memcpy(last_, picture, sizeof last_);
-    if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
-      for (int y = 0; y < scaler_.Height(); y += BandRows) {
-        scaler_.ScaleRows(picture, static_cast<uint8_t*>(pixels), pitch, y, y + BandRows);
+    int y0 = 0, y1 = scaler_.Height() - 1;
+    scaler_.OutputRowsOf(first, last, y0, y1);
+    if (y0 > y1) return;
+    const SDL_Rect rows{0, y0, pictureW_, y1 - y0 + 1};
+    if (SDL_LockTexture(picture_, &rows, &pixels, &pitch) == 0) {
+      uint8_t* top = static_cast<uint8_t*>(pixels) - static_cast<ptrdiff_t>(y0) * pitch;  // output row 0's place
+      for (int y = y0; y <= y1; y += BandRows) {
+        scaler_.ScaleRows(picture, top, pitch, y, std::min(y + BandRows, y1 + 1), y == y0);
         maybeBetween();
       }
       SDL_UnlockTexture(picture_);
+      lastScaled_ = true;
     }
     return;
   }

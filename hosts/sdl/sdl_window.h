@@ -83,6 +83,7 @@ class PictureWindow {
   SharpScaler scaler_;
   int pictureW_ = 0, pictureH_ = 0;   // picture_'s size, pixels
   uint8_t last_[PicturePixels] = {};  // the picture last uploaded, scaled again after a resize
+  bool lastScaled_ = false;           // picture_ holds last_ scaled: only changed rows need scaling
   Uint32 windowId_ = 0;
   std::string title_ = "Velmor";
   const char* rendererName_ = "";

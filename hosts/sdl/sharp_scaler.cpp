@@ -73,8 +73,19 @@ const uint32_t* SharpScaler::Line(const uint8_t* picture, int row) {
   return line;
 }
 
-void SharpScaler::ScaleRows(const uint8_t* picture, uint8_t* out, int pitch, int fromRow, int toRow) {
-  if (fromRow == 0) lineRow_[0] = lineRow_[1] = -1;  // a new picture
+void SharpScaler::OutputRowsOf(int first, int last, int& y0, int& y1) const {
+  y0 = height_;
+  y1 = -1;
+  for (int y = 0; y < height_; ++y) {
+    const Tap& r = rows_[static_cast<size_t>(y)];
+    if (r.b < first || r.a > last) continue;  // taps a <= b: this row reads neither end of the range
+    y0 = std::min(y0, y);
+    y1 = y;
+  }
+}
+
+void SharpScaler::ScaleRows(const uint8_t* picture, uint8_t* out, int pitch, int fromRow, int toRow, bool newPicture) {
+  if (newPicture || fromRow == 0) lineRow_[0] = lineRow_[1] = -1;
   for (int y = std::max(fromRow, 0); y < std::min(toRow, height_); ++y) {
     const Tap& r = rows_[static_cast<size_t>(y)];
     auto* o = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(y) * pitch);

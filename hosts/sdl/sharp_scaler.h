@@ -20,10 +20,14 @@ class SharpScaler {
   // pixels, `pitch` bytes apart.
   void Scale(const uint8_t* picture, uint8_t* out, int pitch) { ScaleRows(picture, out, pitch, 0, height_); }
   // The same for output rows fromRow to toRow - 1 alone, so a caller can
-  // do other work between bands; bands of one picture come in order, the
-  // first from row 0.
-  void ScaleRows(const uint8_t* picture, uint8_t* out, int pitch, int fromRow, int toRow);
+  // do other work between bands, or scale only the rows a change reached;
+  // bands of one picture come in order, the first with newPicture (always
+  // so when it starts at row 0).
+  void ScaleRows(const uint8_t* picture, uint8_t* out, int pitch, int fromRow, int toRow, bool newPicture = false);
   int Height() const { return height_; }
+  // The output rows that picture rows first to last (inclusive) reach: y0
+  // to y1 inclusive; y0 > y1 when none does.
+  void OutputRowsOf(int first, int last, int& y0, int& y1) const;
 
  private:
   struct Tap {

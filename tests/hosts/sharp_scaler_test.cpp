@@ -100,3 +100,40 @@ TEST(SharpScaler, PixelCentresShowTheirOwnColourFromTwiceUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// A change of a few picture rows, scaled again only where it reaches (as
+// the window does for a paced drawing), gives exactly the full scale of the
+// changed picture: the rows it reaches are all of those that differ.
+TEST(SharpScaler, ScalingOnlyTheRowsAChangeReachesEqualsTheWholeScale) {
+  const struct {
+    int w, h, first, last;
+  } cases[] = {{1280, 960, 0, 0},    {1280, 960, 100, 103}, {1280, 960, 349, 349},
+               {1400, 1050, 17, 17}, {640, 480, 200, 260},  {2000, 1500, 0, 349}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " rows " << c.first << "-" << c.last);
+    const Prescale k = PrescaleFor(FitPicture(c.w, c.h));
+    SharpScaler s;
+    s.Configure(c.w, c.h, k, Colours);
+    std::vector<uint8_t> picture = RandomPicture(1);
+    std::vector<uint32_t> out(static_cast<size_t>(c.w) * c.h);
+    auto* bytes = reinterpret_cast<uint8_t*>(out.data());
+    s.Scale(picture.data(), bytes, c.w * 4);
+    const std::vector<uint8_t> changed = [&] {
+      std::vector<uint8_t> p = picture;
+      for (int y = c.first; y <= c.last; ++y)
+        for (int x = 0; x < PictureWidth; ++x) p[static_cast<size_t>(y) * PictureWidth + x] ^= 5;
+      return p;
+    }();
+    int y0 = 0, y1 = 0;
+    s.OutputRowsOf(c.first, c.last, y0, y1);
+    ASSERT_LE(y0, y1);
+    for (int y = y0; y <= y1; y += 16)
+      s.ScaleRows(changed.data(), bytes, c.w * 4, y, std::min(y + 16, y1 + 1), y == y0);
+    const std::vector<uint32_t> whole = Scaled(changed, c.w, c.h, k);
+    ASSERT_EQ(out, whole);
+  }
+}
+
+}  // namespace
