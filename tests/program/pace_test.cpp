@@ -83,7 +83,7 @@ TEST(Pace, TwoSecondsOfDrawingHoldPaceTimesTwoDots) {
       if (c.pace == 0) {
         EXPECT_NEAR(dots / seconds, 1e6 / h.pollCostUs, 1e6 / h.pollCostUs * 0.001);  // one poll's cost each
       } else {
-        const double batch = everyPoll ? 1 : std::max(1.0, c.pace / 240.0);
+        const double batch = everyPoll ? 1 : std::max(1.0, static_cast<double>(c.pace) / PacedTurnsPerSecond);
         EXPECT_NEAR(dots, c.pace * seconds, batch + 1);
       }
     }
