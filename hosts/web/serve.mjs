@@ -11,24 +11,54 @@ const TYPES = {
   '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.png': 'image/png', '.ico': 'image/x-icon',
 };
 
-// Starts serving `dir`; resolves to {server, url} once it listens.
+function refuse(response, status, text, headers = {}) {
+  response.writeHead(status, {'Content-Type': 'text/plain; charset=utf-8', ...headers}).end(text + '\n');
+}
+
+// The file a request names inside `root`, or the status that refuses it:
+// a path that does not decode (400), or one that leaves the folder (403).
+function fileFor(root, url) {
+  let path;
+  try {
+    path = decodeURIComponent(new URL(url, 'http://localhost').pathname);
+  } catch {
+    return 400;
+  }
+  if (path.includes('\0')) return 400;
+  if (path.endsWith('/')) path += 'index.html';
+  const file = normalize(join(root, path));
+  return file !== root && file.startsWith(root + sep) ? file : 403;
+}
+
+// Starts serving `dir`; resolves to {server, url} once it listens. It serves
+// files only: other methods than GET and HEAD are refused (405), and no
+// request, however malformed, ends the server.
 export function serve(dir, port = 0) {
   const root = resolve(dir);
   const server = createServer(async (request, response) => {
-    let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    if (path.endsWith('/')) path += 'index.html';
-    const file = normalize(join(root, path));
-    if (file !== root && !file.startsWith(root + sep)) {
-      response.writeHead(403).end();
-      return;
-    }
     try {
-      const body = await readFile(file);
+      if (request.method !== 'GET' && request.method !== 'HEAD') {
+        refuse(response, 405, 'only GET and HEAD', {Allow: 'GET, HEAD'});
+        return;
+      }
+      const file = fileFor(root, request.url);
+      if (file === 400) return refuse(response, 400, 'bad request');
+      if (file === 403) return refuse(response, 403, 'forbidden');
+      let body;
+      try {
+        body = await readFile(file);
+      } catch {
+        return refuse(response, 404, 'not found');
+      }
       response.writeHead(200, {'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache'});
       response.end(request.method === 'HEAD' ? undefined : body);
     } catch {
-      response.writeHead(404, {'Content-Type': 'text/plain'}).end('not found\n');
+      if (!response.headersSent) refuse(response, 500, 'server error');
+      else response.destroy();
     }
+  });
+  server.on('clientError', (error, socket) => {  // a request too malformed to parse
+    if (socket.writable) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
   });
   return new Promise((done, fail) => {
     server.once('error', fail);
