@@ -2,11 +2,9 @@
 // (VelmorMain) runs on the headless host with a scripted mouse — Go, New,
 // three points, the right button — then lets the figure grow, and the
 // visible picture (the drawing with the cursor over it, as the window shows
-// it) is written as a 16-colour PNG. The picture is 640 × 350 pixels shown at
-// 4:3, so its pixels are taller than wide; the file says so (pHYs).
+// it) is written as a 16-colour PNG (with the tests' writer, tests/support/png.h).
+// The README shows its 640 × 350 pixels at 4:3.
 // Usage: make_readme_picture OUT.png [DRAW_MS]   (DRAW_MS: virtual time the figure grows, default 3000)
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +12,7 @@
 
 #include "hosts/headless/headless_host.h"
 #include "program/app/velmor.h"
+#include "tests/support/png.h"
 
 namespace {
 
@@ -28,35 +27,6 @@ constexpr uint64_t FirstPointMs = 200;     // point selection shows its cross-ha
 constexpr uint64_t PointGapMs = 400;       // each point's beep is over well before the next click
 constexpr uint64_t DrawingStartsMs =
     700;  // after the right click: the selection's next look (100 ms), then 500 ms of bare points
-
-bool WritePicture(const std::string& path, const uint8_t* picture) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, PictureWidth, PictureHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[16];
-  for (int i = 0; i < 16; ++i)
-    colours[i] = png_color{static_cast<png_byte>(Palette[i] >> 16), static_cast<png_byte>(Palette[i] >> 8),
-                           static_cast<png_byte>(Palette[i])};
-  png_set_PLTE(png, info, colours, 16);
-  // 640 × 350 shown at 4:3: a pixel is 480/350 times as tall as it is wide.
-  png_set_pHYs(png, info, 48, 35, PNG_RESOLUTION_UNKNOWN);
-  png_write_info(png, info);
-  png_set_packing(png);  // one colour number a byte in, two a byte in the file
-  for (int y = 0; y < PictureHeight; ++y)
-    png_write_row(png, const_cast<png_bytep>(picture + static_cast<size_t>(y) * PictureWidth));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
-}
 
 }  // namespace
 
@@ -87,7 +57,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_readme_picture: the program ended (status %d) before its figure grew\n", run.status);
     return 1;
   }
-  if (!WritePicture(argv[1], host.PresentNow())) {
+  if (!WritePng(argv[1], host.PresentNow(), PictureWidth, PictureHeight)) {
     std::fprintf(stderr, "make_readme_picture: cannot write %s\n", argv[1]);
     return 1;
   }

@@ -85,9 +85,7 @@ void Settle() {
 
 }  // namespace
 
-void MachinePointer(const PointerEvent& e) { PointerReported(e); }
-
-void PointerReported(const PointerEvent& e) {
+void MachinePointer(const PointerEvent& e) {
   PointerState& p = Pointer;
   ++Turns.inputs;
   Settle();  // a poll has seen what it reported: a new press of the same button is a new press
@@ -145,7 +143,7 @@ void PointerScreenChanged(bool cursorSet) {
 
 void PointerPollStarts() {
   Settle();
-  Answer(true);
+  Answer(true);  // what the host shows and sees in its turn already follows
 }
 
 void PointerPollAnswered() {

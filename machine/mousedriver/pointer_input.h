@@ -43,8 +43,7 @@ struct PointerState {
 
 constexpr int TouchMarginPixels = 4;  // a finger this close outside the limits still counts (screen pixels)
 
-// The host's report of what the pointer did (machine/host.h).
-void PointerReported(const PointerEvent& e);
+// The host's report of what the pointer did: MachinePointer (machine/host.h).
 // The program moved the cursor (function 4: the driver's position is set
 // already) or set new limits (7, 8).
 void PointerScreenChanged(bool cursorSet);
