@@ -363,6 +363,15 @@ def nobody_env(folders):
     write to, and are copied back to where the test run looks for them."""
     env = {}
     options = os.environ.get("TSAN_OPTIONS", "")
+    # The suppressions may lie in a folder only root may enter (a clone in
+    # a private temporary folder): nobody reads a copy.
+    sup = re.search(r"suppressions=(\S+)", options)
+    if sup:
+        copy = os.path.join(folders.root, "tsan.supp")
+        shutil.copy(sup.group(1), copy)
+        os.chmod(copy, 0o644)
+        options = options.replace(sup.group(0), "suppressions=" + copy)
+        env["TSAN_OPTIONS"] = options
     m = re.search(r"log_path=(\S+)", options)
     if m:
         reports = os.path.join(folders.root, "tsan")
