@@ -1,5 +1,5 @@
 // The renderer choice's signals as the desktop finds them, and the renderer
-// made from it. On X11 the server is asked whether it offers direct
+// made where it is not the window's own surface. On X11 the server is asked whether it offers direct
 // rendering: one round trip, against the ~90 ms of a GL context made only to
 // read its renderer's name.
 #include "hosts/sdl/picture_renderer.h"
@@ -35,19 +35,21 @@ void AskX11(SDL_Window* window, RenderSignals& s) {
 
 }  // namespace
 
-SDL_Renderer* CreatePictureRenderer(SDL_Window* window) {
+bool UseWindowSurface(SDL_Window* window) {
   RenderSignals s;
   const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   s.driverNamed = named != nullptr && named[0] != '\0';
   s.softwareGl = SoftwareGlAsked(SDL_getenv("LIBGL_ALWAYS_SOFTWARE"), SDL_getenv("GALLIUM_DRIVER"));
   s.renderNode = HasRenderNode("/dev/dri");
   if (!s.driverNamed && !s.softwareGl && s.renderNode) AskX11(window, s);
-  if (UseSoftwareRenderer(s)) {
-    // The window's own surface, sent with the window system's image calls;
-    // without this hint SDL would make that surface a GL texture again.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return r;
-  }
+  if (!UseSoftwareRenderer(s)) return false;
+  // The surface is then sent with the window system's image calls; without
+  // this hint SDL would make it a GL texture again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return true;
+}
+
+SDL_Renderer* CreatePictureRenderer(SDL_Window* window) {
   if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0)) return r;
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }

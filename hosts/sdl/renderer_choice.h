@@ -1,7 +1,8 @@
-// Which renderer draws the picture's window. OpenGL wherever a GPU renders
-// it; SDL's software renderer where OpenGL would itself run on a software
-// rasteriser, which costs about two cores at 60 presents a second for what
-// the software renderer does in a fraction of one. The choice is made from
+// What draws the picture's window. OpenGL wherever a GPU renders it; the
+// window's own surface, sent with the window system's image calls, where
+// OpenGL would itself run on a software rasteriser, which costs about two
+// cores at 60 presents a second for what the surface does in a fraction of
+// one. The choice is made from
 // signals that cost next to nothing: no GL context is created to ask.
 #pragma once
 
@@ -13,8 +14,8 @@ struct RenderSignals {
   bool x11Direct = false;    // ... that offers direct rendering (DRI3 or DRI2)
 };
 
-// True: create SDL's software renderer (framebuffer acceleration off);
-// false: let SDL choose, which is OpenGL where it is available.
+// True: draw into the window's surface (framebuffer acceleration off);
+// false: let SDL choose a renderer, which is OpenGL where it is available.
 bool UseSoftwareRenderer(const RenderSignals& s);
 
 // LIBGL_ALWAYS_SOFTWARE set to anything but "0" or "false", or GALLIUM_DRIVER

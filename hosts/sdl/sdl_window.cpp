@@ -41,16 +41,23 @@ bool PictureWindow::Open() {
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return false;
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  renderer_ = CreatePictureRenderer(window_);  // OpenGL, or software where GL would be software too
-  if (renderer_ == nullptr) {
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
-    return false;
+  // Some window systems have no surface without a renderer behind it
+  // (Wayland in SDL 2): a renderer it is, then.
+  surfacePath_ = UseWindowSurface(window_) && SDL_GetWindowSurface(window_) != nullptr;
+  if (surfacePath_) {
+    rendererName_ = "window surface";
+  } else {
+    renderer_ = CreatePictureRenderer(window_);  // OpenGL where a GPU renders it
+    if (renderer_ == nullptr) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      return false;
+    }
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   wayland_ = driver != nullptr && std::strcmp(driver, "wayland") == 0;
   windowId_ = SDL_GetWindowID(window_);  // after the renderer: attaching it may re-create the window
-  ChooseFormat();
+  if (!surfacePath_) ChooseFormat();
   if (!Relayout()) {
     Close();
     return false;
@@ -75,9 +82,13 @@ void PictureWindow::Close() {
   if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  SDL_DestroyWindow(window_);
+  if (staging_ != nullptr) SDL_FreeSurface(staging_);
+  SDL_DestroyWindow(window_);  // and its surface
   scaled_ = picture_ = nullptr;
   renderer_ = nullptr;
+  surface_ = staging_ = nullptr;
+  surfacePath_ = false;
+  dirty_.clear();
   rendererName_ = "";
   window_ = nullptr;
   warp_.pending = false;
@@ -101,17 +112,22 @@ void PictureWindow::ChooseFormat() {
         break;
       }
   }
-  SDL_PixelFormat* pf = SDL_AllocFormat(format_);
+  MapColours(format_);
+  // The software renderer stretches linearly at twice the cost of scaling here.
+  scaleHere_ = std::strcmp(rendererName_, "software") == 0 && Is8888(format_);
+}
+
+void PictureWindow::MapColours(Uint32 format) {
+  SDL_PixelFormat* pf = SDL_AllocFormat(format);
   for (int c = 0; c < 16; ++c) {
     const uint32_t rgb = Palette[c];
     colours_[c] = pf != nullptr ? SDL_MapRGB(pf, (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255) : (0xFF000000u | rgb);
   }
   if (pf != nullptr) SDL_FreeFormat(pf);
-  // The software renderer stretches linearly at twice the cost of scaling here.
-  scaleHere_ = std::strcmp(rendererName_, "software") == 0 && Is8888(format_);
 }
 
 bool PictureWindow::Relayout() {
+  if (surfacePath_) return RelayoutSurface();
   int ow = 0, oh = 0, ww = 0, wh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
   SDL_GetWindowSize(window_, &ww, &wh);
@@ -160,6 +176,42 @@ bool PictureWindow::RelayoutScaledHere() {
   return true;
 }
 
+// The surface is made anew for a new size (the old one is gone then): it is
+// filled black and the whole picture scaled into it.
+bool PictureWindow::RelayoutSurface() {
+  surface_ = SDL_GetWindowSurface(window_);
+  repaint_ = true;
+  dirty_.clear();
+  if (surface_ == nullptr) return false;
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  outPerWinX_ = ww > 0 ? static_cast<double>(surface_->w) / ww : 1.0;
+  outPerWinY_ = wh > 0 ? static_cast<double>(surface_->h) / wh : 1.0;
+  rect_ = FitPicture(surface_->w, surface_->h);
+  bars_ = rect_.w != surface_->w || rect_.h != surface_->h;
+  const bool direct = Is8888(surface_->format->format);
+  format_ = direct ? surface_->format->format : Uint32{SDL_PIXELFORMAT_ARGB8888};
+  MapColours(format_);
+  if (staging_ != nullptr && (direct || staging_->w != rect_.w || staging_->h != rect_.h)) {
+    SDL_FreeSurface(staging_);
+    staging_ = nullptr;
+  }
+  if (!direct && staging_ == nullptr) {
+    staging_ = SDL_CreateRGBSurfaceWithFormat(0, rect_.w, rect_.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (staging_ == nullptr) {
+      surface_ = nullptr;
+      return false;
+    }
+    SDL_SetSurfaceBlendMode(staging_, SDL_BLENDMODE_NONE);
+  }
+  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  scaler_.Configure(rect_.w, rect_.h, PrescaleFor(rect_), colours_);
+  lastScaled_ = false;
+  Upload(last_);
+  dirty_.clear();  // the whole surface goes out
+  return true;
+}
+
 void PictureWindow::Upload(const uint8_t* picture, const std::function<void()>& between) {
   if (window_ == nullptr) return;
   constexpr int BandRows = 16;  // output rows between two looks at the clock
@@ -173,34 +225,47 @@ void PictureWindow::Upload(const uint8_t* picture, const std::function<void()>& 
   };
   void* pixels = nullptr;
   int pitch = 0;
-  if (scaleHere_) {
-    // Only the output rows that the changed picture rows reach are scaled
-    // again (a paced drawing changes a few rows a frame); the texture,
-    // which the software renderer keeps as it was, holds the rest.
-    int first = 0, last = PictureHeight - 1;
-    if (lastScaled_ && picture != last_) {
-      while (first <= last &&
-             std::memcmp(picture + first * PictureWidth, last_ + first * PictureWidth, PictureWidth) == 0)
-        ++first;
-      while (last >= first &&
-             std::memcmp(picture + last * PictureWidth, last_ + last * PictureWidth, PictureWidth) == 0)
-        --last;
-      if (first > last) return;  // nothing changed
-    }
+  if (surfacePath_ || scaleHere_) {
+    // Only the output rows that changed picture rows reach are scaled again
+    // (a paced drawing changes a few scattered rows a frame); the target
+    // holds the rest as it was.
+    if (surfacePath_ && surface_ == nullptr) return;
+    if (!lastScaled_)
+      spans_.assign(1, SharpScaler::RowSpan{0, scaler_.Height() - 1});
+    else
+      scaler_.ChangedOutputRows(last_, picture, spans_);
+    if (spans_.empty()) return;
     if (picture != last_) std::memcpy(last_, picture, sizeof last_);
-    int y0 = 0, y1 = scaler_.Height() - 1;
-    scaler_.OutputRowsOf(first, last, y0, y1);
-    if (y0 > y1) return;
-    const SDL_Rect rows{0, y0, pictureW_, y1 - y0 + 1};
-    if (SDL_LockTexture(picture_, &rows, &pixels, &pitch) == 0) {
-      uint8_t* top = static_cast<uint8_t*>(pixels) - static_cast<ptrdiff_t>(y0) * pitch;  // output row 0's place
-      for (int y = y0; y <= y1; y += BandRows) {
-        scaler_.ScaleRows(picture, top, pitch, y, std::min(y + BandRows, y1 + 1), y == y0);
+    uint8_t* top = nullptr;  // output row 0 of the rectangle
+    if (staging_ != nullptr) {
+      top = static_cast<uint8_t*>(staging_->pixels);
+      pitch = staging_->pitch;
+    } else if (surfacePath_) {
+      pitch = surface_->pitch;
+      top = static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(rect_.y) * pitch + rect_.x * 4;
+    } else {
+      const int y0 = spans_.front().first;
+      const SDL_Rect rows{0, y0, pictureW_, spans_.back().last - y0 + 1};
+      if (SDL_LockTexture(picture_, &rows, &pixels, &pitch) != 0) return;
+      top = static_cast<uint8_t*>(pixels) - static_cast<ptrdiff_t>(y0) * pitch;
+    }
+    bool first = true;
+    for (const SharpScaler::RowSpan& span : spans_) {
+      for (int y = span.first; y <= span.last; y += BandRows) {
+        scaler_.ScaleRows(picture, top, pitch, y, std::min(y + BandRows, span.last + 1), first);
+        first = false;
         maybeBetween();
       }
-      SDL_UnlockTexture(picture_);
-      lastScaled_ = true;
+      if (!surfacePath_) continue;
+      SDL_Rect out{rect_.x, rect_.y + span.first, rect_.w, span.last - span.first + 1};
+      if (staging_ != nullptr) {
+        SDL_Rect from{0, span.first, rect_.w, out.h};
+        SDL_BlitSurface(staging_, &from, surface_, &out);
+      }
+      dirty_.push_back(out);
     }
+    if (!surfacePath_) SDL_UnlockTexture(picture_);
+    lastScaled_ = true;
     return;
   }
   if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
@@ -216,6 +281,7 @@ void PictureWindow::Upload(const uint8_t* picture, const std::function<void()>& 
 
 void PictureWindow::Render() {
   if (window_ == nullptr) return;
+  if (surfacePath_) return RenderSurface();
   repaint_ = false;
   SDL_Texture* source = picture_;
   if (scaled_ != nullptr && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
@@ -230,6 +296,26 @@ void PictureWindow::Render() {
   const SDL_Rect dest{rect_.x, rect_.y, rect_.w, rect_.h};
   SDL_RenderCopy(renderer_, source, nullptr, &dest);
   SDL_RenderPresent(renderer_);
+}
+
+// The changed rows alone, or the whole surface after a new layout or an
+// exposure; many scattered rows go as the one rectangle around them.
+void PictureWindow::RenderSurface() {
+  constexpr size_t MostRects = 32;
+  if (surface_ != nullptr) {
+    if (repaint_) {
+      SDL_UpdateWindowSurface(window_);
+    } else if (dirty_.size() > MostRects) {
+      int top = surface_->h, bottom = 0;
+      for (const SDL_Rect& r : dirty_) top = std::min(top, r.y), bottom = std::max(bottom, r.y + r.h);
+      const SDL_Rect around{rect_.x, top, rect_.w, bottom - top};
+      SDL_UpdateWindowSurfaceRects(window_, &around, 1);
+    } else if (!dirty_.empty()) {
+      SDL_UpdateWindowSurfaceRects(window_, dirty_.data(), static_cast<int>(dirty_.size()));
+    }
+  }
+  repaint_ = false;
+  dirty_.clear();
 }
 
 void PictureWindow::Handle(const SDL_Event& e) {

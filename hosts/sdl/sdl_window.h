@@ -1,8 +1,10 @@
 // The picture's window: a resizable 4:3 client area titled "Velmor" (with
 // the drawing's pace while it is not full, pace_title.h), a snapshot of the
-// visible picture converted through the 16 colours into a streaming
-// texture, scaled sharply (nearest to a whole multiple, then linear to the
-// final rectangle) and centred with black bars. It turns the host
+// visible picture scaled sharply (nearest to a whole multiple, then linear
+// to the final rectangle) and centred with black bars: into the window's own
+// surface, changed rows alone, where there is no GPU to draw with, else
+// converted through the 16 colours into a streaming texture that a renderer
+// scales. It turns the host
 // pointer into picture pixels (absolute mapping through the window's scale),
 // hides the host pointer over the picture and warps it where the platform
 // allows. It answers its own keys (window_keys.h): F11 and Alt+Enter toggle
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "hosts/common/picture_fit.h"
 #include "hosts/sdl/sharp_scaler.h"
@@ -65,7 +68,10 @@ class PictureWindow {
  private:
   bool Relayout();
   bool RelayoutScaledHere();
+  bool RelayoutSurface();
   void ChooseFormat();
+  void MapColours(Uint32 format);
+  void RenderSurface();
   void Motion(int wx, int wy, bool touch);
   void ToggleFullScreen();
   bool CoversDisplay() const;  // at the display's origin and of its size (window units)
@@ -77,13 +83,22 @@ class PictureWindow {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* picture_ = nullptr;  // 640 × 350, streaming; the rectangle's size when scaled here
   SDL_Texture* scaled_ = nullptr;   // 640·kx × 350·ky render target; null: straight from picture_
-  // The software renderer's path: the sharp scale done here, into a texture
-  // of the final size, which is then copied as it is.
+  // The window surface's path: the sharp scale done here, straight into the
+  // surface (through `staging_` when the surface's pixels are not 8 bits a
+  // channel), and only the changed rows sent to the window system.
+  bool surfacePath_ = false;
+  SDL_Surface* surface_ = nullptr;  // the window's; null until laid out, and when SDL cannot make it
+  SDL_Surface* staging_ = nullptr;  // the rectangle's size, ARGB8888, blitted into surface_
+  std::vector<SDL_Rect> dirty_;     // surface rectangles changed since the last present
+  // The software renderer's path (a user who names that render driver):
+  // the sharp scale done here, into a texture of the final size, which is
+  // then copied as it is.
   bool scaleHere_ = false;
   SharpScaler scaler_;
-  int pictureW_ = 0, pictureH_ = 0;   // picture_'s size, pixels
-  uint8_t last_[PicturePixels] = {};  // the picture last uploaded, scaled again after a resize
-  bool lastScaled_ = false;           // picture_ holds last_ scaled: only changed rows need scaling
+  std::vector<SharpScaler::RowSpan> spans_;  // output rows to scale again
+  int pictureW_ = 0, pictureH_ = 0;          // picture_'s size, pixels
+  uint8_t last_[PicturePixels] = {};         // the picture last uploaded, scaled again after a resize
+  bool lastScaled_ = false;                  // the target holds last_ scaled: only changed rows need scaling
   Uint32 windowId_ = 0;
   std::string title_ = "Velmor";
   const char* rendererName_ = "";

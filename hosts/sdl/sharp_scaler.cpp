@@ -54,6 +54,13 @@ void SharpScaler::Configure(int width, int height, Prescale k, const uint32_t co
   }
   for (auto& line : lines_) line.assign(static_cast<size_t>(width_), 0);
   lineRow_[0] = lineRow_[1] = -1;
+  reach_.assign(PictureHeight, RowSpan{height_, -1});
+  for (int y = 0; y < height_; ++y)
+    for (const int row : {rows_[static_cast<size_t>(y)].a, rows_[static_cast<size_t>(y)].b}) {
+      RowSpan& r = reach_[static_cast<size_t>(row)];
+      r.first = std::min(r.first, y);
+      r.last = std::max(r.last, y);
+    }
 }
 
 // Picture row `row` scaled across, from the two lines kept: rows come in
@@ -81,6 +88,21 @@ void SharpScaler::OutputRowsOf(int first, int last, int& y0, int& y1) const {
     if (r.b < first || r.a > last) continue;  // taps a <= b: this row reads neither end of the range
     y0 = std::min(y0, y);
     y1 = y;
+  }
+}
+
+void SharpScaler::ChangedOutputRows(const uint8_t* before, const uint8_t* after, std::vector<RowSpan>& spans) const {
+  spans.clear();
+  if (reach_.empty()) return;
+  for (int row = 0; row < PictureHeight; ++row) {
+    const size_t at = static_cast<size_t>(row) * PictureWidth;
+    if (std::memcmp(before + at, after + at, PictureWidth) == 0) continue;
+    const RowSpan& r = reach_[static_cast<size_t>(row)];
+    if (r.first > r.last) continue;  // a row no output row samples
+    if (!spans.empty() && r.first <= spans.back().last + 1)
+      spans.back().last = std::max(spans.back().last, r.last);
+    else
+      spans.push_back(r);
   }
 }
 

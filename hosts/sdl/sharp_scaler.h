@@ -28,6 +28,14 @@ class SharpScaler {
   // The output rows that picture rows first to last (inclusive) reach: y0
   // to y1 inclusive; y0 > y1 when none does.
   void OutputRowsOf(int first, int last, int& y0, int& y1) const;
+  // The output rows to scale again when picture `after` replaces `before`
+  // (both 640 × 350): a span for each run of changed picture rows, spans
+  // that touch or overlap merged, top to bottom; none when nothing changed.
+  // A paced drawing changes a few scattered rows a frame.
+  struct RowSpan {
+    int first = 0, last = -1;  // output rows, inclusive
+  };
+  void ChangedOutputRows(const uint8_t* before, const uint8_t* after, std::vector<RowSpan>& spans) const;
 
  private:
   struct Tap {
@@ -41,6 +49,7 @@ class SharpScaler {
   bool exactX_ = true;  // every output column is one picture column: no horizontal blend
   uint32_t colours_[16] = {};
   std::vector<Tap> cols_, rows_;
+  std::vector<RowSpan> reach_;      // per picture row: the output rows that read it (empty when none)
   std::vector<uint32_t> pairs_;     // exact columns: 257 weights × 16 × 16 blends of two colours
   std::vector<uint32_t> lines_[2];  // horizontally scaled picture rows
   int lineRow_[2] = {-1, -1};

@@ -137,3 +137,48 @@ TEST(SharpScaler, ScalingOnlyTheRowsAChangeReachesEqualsTheWholeScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scattered dots, as a paced drawing adds them between two frames: the old
+// output with only the changed spans scaled again is the new picture's whole
+// scale, and the spans are few, in order, apart, and cover only rows that
+// read a changed picture row (no full-height span for dots at the top and
+// the bottom). Sizes below 350 rows skip picture rows.
+TEST(SharpScaler, ChangedSpansTurnTheOldOutputIntoTheNewOne) {
+  const struct { int w, h; } sizes[] = {{1280, 960}, {1400, 1050}, {640, 480}, {320, 240}, {1920, 1440}, {1000, 333}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h);
+    const Prescale k = PrescaleFor(FitPicture(size.w, size.h));
+    SharpScaler s;
+    s.Configure(size.w, size.h, k, Colours);
+    const std::vector<uint8_t> before = RandomPicture(2);
+    std::vector<uint32_t> out(static_cast<size_t>(size.w) * size.h);
+    auto* bytes = reinterpret_cast<uint8_t*>(out.data());
+    s.Scale(before.data(), bytes, size.w * 4);
+    std::vector<SharpScaler::RowSpan> spans;
+    s.ChangedOutputRows(before.data(), before.data(), spans);
+    EXPECT_TRUE(spans.empty());
+
+    std::vector<uint8_t> after = before;
+    const int dots[][2] = {{0, 0}, {639, 349}, {320, 100}, {321, 101}, {5, 200}, {600, 201}, {17, 300}};
+    for (const auto& d : dots) after[static_cast<size_t>(d[1]) * PictureWidth + d[0]] ^= 9;
+    s.ChangedOutputRows(before.data(), after.data(), spans);
+    ASSERT_FALSE(spans.empty());
+    int covered = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+      EXPECT_LE(spans[i].first, spans[i].last);
+      if (i > 0) {
+        EXPECT_GT(spans[i].first, spans[i - 1].last + 1);
+      }
+      covered += spans[i].last - spans[i].first + 1;
+      for (int y = spans[i].first; y <= spans[i].last; y += 16)
+        s.ScaleRows(after.data(), bytes, size.w * 4, y, std::min(y + 16, spans[i].last + 1),
+                    i == 0 && y == spans[0].first);
+    }
+    EXPECT_LT(covered, size.h / 4);
+    ASSERT_EQ(out, Scaled(after, size.w, size.h, k));
+  }
+}
+
+}  // namespace
