@@ -173,7 +173,8 @@ def measure_drawing(binary, bench, seconds, cpus=None, bare_cpus=None, presses=3
             "program_thread_cores": (main, "cores"),
             "other_threads_cores": (cores - main, "cores", "display thread, renderer, audio"),
             "xserver_cores": ((x1 - x0) / TICK / wall, "cores"),
-            "presents_per_second": (d.counter.presents(t0, t1) / wall, "1/s", "DAMAGE on the window"),
+            "presents_per_second": (d.counter.presents(t0, t1) / wall, "1/s",
+                                    "DAMAGE on the window: frames that changed it (a full figure changes few)"),
             "widest_present_gap_ms": (d.counter.widest_gap(t0, t1) * 1e3, "ms"),
         }
         news = []

@@ -6,7 +6,9 @@
 //   counted by the random seed, which advances once per dot), beside the
 //   native bare loop and the bare loop as WebAssembly, in this one run;
 // - navigation to the title screen on the canvas;
-// - the page's CPU share on the idle title screen;
+// - the page's CPU share on the idle title screen, and while a three-point
+//   figure grows at the slowest pace (1 000 dots/s, set with the page's
+//   - key);
 // - the site's .wasm + .js, gzipped.
 import {execFileSync} from 'node:child_process';
 import {readdirSync, readFileSync} from 'node:fs';
@@ -133,15 +135,14 @@ async function toTitle(browser, url, runs = 7) {
   return times;
 }
 
-async function idleCpu(browser, url) {
-  const v = await openVelmor(browser, url);
+// CPU time of Chromium's processes over `seconds` (at least 5): the page's
+// renderer alone and all of them (browser, GPU, renderer), in cores.
+async function cpuShares(browser) {
   const cdp = await browser.newBrowserCDPSession();
   try {
-    await v.waitTitle();
-    await v.page.waitForTimeout(1000);
     const take = async () => (await cdp.send('SystemInfo.getProcessInfo')).processInfo;
     const a = await take(), t0 = Date.now();
-    await v.page.waitForTimeout(Math.max(seconds, 5) * 1000);
+    await new Promise((done) => setTimeout(done, Math.max(seconds, 5) * 1000));
     const b = await take(), span = (Date.now() - t0) / 1000;
     const share = (type) => {
       let used = 0;
@@ -155,6 +156,35 @@ async function idleCpu(browser, url) {
     return {renderer: share('renderer'), browser: share(null)};
   } finally {
     await cdp.detach();
+  }
+}
+
+async function idleCpu(browser, url) {
+  const v = await openVelmor(browser, url);
+  try {
+    await v.waitTitle();
+    await v.page.waitForTimeout(1000);
+    return await cpuShares(browser);
+  } finally {
+    await v.close();
+  }
+}
+
+async function pacedCpu(browser, url) {
+  const v = await openVelmor(browser, url, {viewport: {width: 1280, height: 1024}});
+  try {
+    await v.startSelection();
+    for (const hot of [[300, 50], [40, 320], [580, 320]]) {
+      await v.press(...hot);
+      await v.waitPicture('a mark', (p) => (p.at(hot[0] + 8, hot[1] + 8) !== 0 ? '' : 'no mark'));
+    }
+    for (let i = 0; i < 4; i++) await v.page.keyboard.press('Minus');
+    await v.page.waitForFunction(() => /^1 000 dots/.test(document.getElementById('pace').textContent));
+    await v.press(...PARK, {button: 'right'});
+    await v.waitCursor("the drawing's strip", ARROW, STRIP_START);
+    await v.page.waitForTimeout(500);
+    return await cpuShares(browser);
+  } finally {
     await v.close();
   }
 }
@@ -192,6 +222,10 @@ try {
   const cpu = await idleCpu(browser, site.url);
   figure('web.idle_title_cpu_share', cpu.renderer, 'cores', "the page's renderer process; goal under 0.05");
   figure('web.idle_title_browser_cpu_share', cpu.browser, 'cores', 'all of Chromium\'s processes');
+  const paced = await pacedCpu(browser, site.url);
+  figure('web.drawing_1000_dots_per_second_cpu_share', paced.renderer, 'cores', "the page's renderer process, 1280 x 1024");
+  figure('web.drawing_1000_dots_per_second_browser_cpu_share', paced.browser, 'cores',
+         'all of Chromium\'s processes; goal under 0.05');
 
   const size = siteSize();
   figure('web.site_js_wasm_bytes', size.raw, 'bytes');

@@ -226,40 +226,40 @@ void PictureWindow::Upload(const uint8_t* picture, const std::function<void()>& 
   void* pixels = nullptr;
   int pitch = 0;
   if (surfacePath_ || scaleHere_) {
-    // Only the output rows that changed picture rows reach are scaled again
-    // (a paced drawing changes a few scattered rows a frame); the target
-    // holds the rest as it was.
+    // Only the output areas that changed picture pixels reach are scaled
+    // again (a paced drawing changes a few scattered dots a frame); the
+    // target holds the rest as it was.
     if (surfacePath_ && surface_ == nullptr) return;
     if (!lastScaled_)
-      spans_.assign(1, SharpScaler::RowSpan{0, scaler_.Height() - 1});
+      areas_.assign(1, scaler_.Whole());
     else
-      scaler_.ChangedOutputRows(last_, picture, spans_);
-    if (spans_.empty()) return;
+      scaler_.ChangedAreas(last_, picture, areas_);
+    if (areas_.empty()) return;
     if (picture != last_) std::memcpy(last_, picture, sizeof last_);
-    uint8_t* top = nullptr;  // output row 0 of the rectangle
+    uint8_t* origin = nullptr;  // the rectangle's output pixel (0, 0)
     if (staging_ != nullptr) {
-      top = static_cast<uint8_t*>(staging_->pixels);
+      origin = static_cast<uint8_t*>(staging_->pixels);
       pitch = staging_->pitch;
     } else if (surfacePath_) {
       pitch = surface_->pitch;
-      top = static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(rect_.y) * pitch + rect_.x * 4;
+      origin = static_cast<uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(rect_.y) * pitch + rect_.x * 4;
     } else {
-      const int y0 = spans_.front().first;
-      const SDL_Rect rows{0, y0, pictureW_, spans_.back().last - y0 + 1};
+      const int y0 = areas_.front().top;
+      const SDL_Rect rows{0, y0, pictureW_, areas_.back().bottom - y0 + 1};
       if (SDL_LockTexture(picture_, &rows, &pixels, &pitch) != 0) return;
-      top = static_cast<uint8_t*>(pixels) - static_cast<ptrdiff_t>(y0) * pitch;
+      origin = static_cast<uint8_t*>(pixels) - static_cast<ptrdiff_t>(y0) * pitch;
     }
     bool first = true;
-    for (const SharpScaler::RowSpan& span : spans_) {
-      for (int y = span.first; y <= span.last; y += BandRows) {
-        scaler_.ScaleRows(picture, top, pitch, y, std::min(y + BandRows, span.last + 1), first);
+    for (const SharpScaler::Area& a : areas_) {
+      for (int y = a.top; y <= a.bottom; y += BandRows) {
+        scaler_.ScaleArea(picture, origin, pitch, a, y, std::min(y + BandRows, a.bottom + 1), first);
         first = false;
         maybeBetween();
       }
       if (!surfacePath_) continue;
-      SDL_Rect out{rect_.x, rect_.y + span.first, rect_.w, span.last - span.first + 1};
+      SDL_Rect out{rect_.x + a.left, rect_.y + a.top, a.right - a.left + 1, a.bottom - a.top + 1};
       if (staging_ != nullptr) {
-        SDL_Rect from{0, span.first, rect_.w, out.h};
+        SDL_Rect from{a.left, a.top, out.w, out.h};
         SDL_BlitSurface(staging_, &from, surface_, &out);
       }
       dirty_.push_back(out);
@@ -298,17 +298,20 @@ void PictureWindow::Render() {
   SDL_RenderPresent(renderer_);
 }
 
-// The changed rows alone, or the whole surface after a new layout or an
-// exposure; many scattered rows go as the one rectangle around them.
+// The changed areas alone, or the whole surface after a new layout or an
+// exposure; many scattered areas go as the one rectangle around them.
 void PictureWindow::RenderSurface() {
   constexpr size_t MostRects = 32;
   if (surface_ != nullptr) {
     if (repaint_) {
       SDL_UpdateWindowSurface(window_);
     } else if (dirty_.size() > MostRects) {
-      int top = surface_->h, bottom = 0;
-      for (const SDL_Rect& r : dirty_) top = std::min(top, r.y), bottom = std::max(bottom, r.y + r.h);
-      const SDL_Rect around{rect_.x, top, rect_.w, bottom - top};
+      int left = surface_->w, top = surface_->h, right = 0, bottom = 0;
+      for (const SDL_Rect& r : dirty_) {
+        left = std::min(left, r.x), top = std::min(top, r.y);
+        right = std::max(right, r.x + r.w), bottom = std::max(bottom, r.y + r.h);
+      }
+      const SDL_Rect around{left, top, right - left, bottom - top};
       SDL_UpdateWindowSurfaceRects(window_, &around, 1);
     } else if (!dirty_.empty()) {
       SDL_UpdateWindowSurfaceRects(window_, dirty_.data(), static_cast<int>(dirty_.size()));

@@ -95,10 +95,10 @@ class PictureWindow {
   // then copied as it is.
   bool scaleHere_ = false;
   SharpScaler scaler_;
-  std::vector<SharpScaler::RowSpan> spans_;  // output rows to scale again
-  int pictureW_ = 0, pictureH_ = 0;          // picture_'s size, pixels
-  uint8_t last_[PicturePixels] = {};         // the picture last uploaded, scaled again after a resize
-  bool lastScaled_ = false;                  // the target holds last_ scaled: only changed rows need scaling
+  std::vector<SharpScaler::Area> areas_;  // output areas to scale again
+  int pictureW_ = 0, pictureH_ = 0;       // picture_'s size, pixels
+  uint8_t last_[PicturePixels] = {};      // the picture last uploaded, scaled again after a resize
+  bool lastScaled_ = false;               // the target holds last_ scaled: only changed rows need scaling
   Uint32 windowId_ = 0;
   std::string title_ = "Velmor";
   const char* rendererName_ = "";

@@ -53,30 +53,39 @@ void SharpScaler::Configure(int width, int height, Prescale k, const uint32_t co
           pairs_[static_cast<size_t>(w * 256 + a * 16 + b)] = Mix(colours_[a], colours_[b], w);
   }
   for (auto& line : lines_) line.assign(static_cast<size_t>(width_), 0);
-  lineRow_[0] = lineRow_[1] = -1;
-  reach_.assign(PictureHeight, RowSpan{height_, -1});
-  for (int y = 0; y < height_; ++y)
-    for (const int row : {rows_[static_cast<size_t>(y)].a, rows_[static_cast<size_t>(y)].b}) {
-      RowSpan& r = reach_[static_cast<size_t>(row)];
-      r.first = std::min(r.first, y);
-      r.last = std::max(r.last, y);
-    }
+  lineKey_[0] = lineKey_[1] = LineKey{};
+  rowReach_ = Reaches(rows_, PictureHeight);
+  colReach_ = Reaches(cols_, PictureWidth);
 }
 
-// Picture row `row` scaled across, from the two lines kept: rows come in
-// order, so the line given up is the one of the lower row.
-const uint32_t* SharpScaler::Line(const uint8_t* picture, int row) {
+std::vector<SharpScaler::Reach> SharpScaler::Reaches(const std::vector<Tap>& taps, int pictureSize) {
+  std::vector<Reach> reach(static_cast<size_t>(pictureSize), Reach{static_cast<int>(taps.size()), -1});
+  for (int i = 0; i < static_cast<int>(taps.size()); ++i)
+    for (const int p : {taps[static_cast<size_t>(i)].a, taps[static_cast<size_t>(i)].b}) {
+      Reach& r = reach[static_cast<size_t>(p)];
+      r.first = std::min(r.first, i);
+      r.last = std::max(r.last, i);
+    }
+  return reach;
+}
+
+// Picture row `row` scaled across, from the two lines kept. One area's
+// lines share their columns and come in order of rows: the line given up is
+// one of other columns (an earlier area's), else the one of the lower row.
+const uint32_t* SharpScaler::Line(const uint8_t* picture, int row, int left, int right) {
+  const auto same = [&](const LineKey& k) { return k.left == left && k.right == right; };
   for (int s = 0; s < 2; ++s)
-    if (lineRow_[s] == row) return lines_[s].data();
-  const int slot = lineRow_[0] < lineRow_[1] ? 0 : 1;
+    if (lineKey_[s].row == row && same(lineKey_[s])) return lines_[s].data();
+  int slot = lineKey_[0].row < lineKey_[1].row ? 0 : 1;
+  if (same(lineKey_[0]) != same(lineKey_[1])) slot = same(lineKey_[0]) ? 1 : 0;
   uint32_t* line = lines_[slot].data();
   const uint8_t* in = picture + row * PictureWidth;
-  for (int x = 0; x < width_; ++x) {
+  for (int x = left; x <= right; ++x) {
     const Tap& t = cols_[static_cast<size_t>(x)];
     const uint32_t a = colours_[in[t.a] & 15];
     line[x] = t.w == 0 ? a : Mix(a, colours_[in[t.b] & 15], t.w);
   }
-  lineRow_[slot] = row;
+  lineKey_[slot] = LineKey{row, left, right};
   return line;
 }
 
@@ -91,24 +100,43 @@ void SharpScaler::OutputRowsOf(int first, int last, int& y0, int& y1) const {
   }
 }
 
-void SharpScaler::ChangedOutputRows(const uint8_t* before, const uint8_t* after, std::vector<RowSpan>& spans) const {
-  spans.clear();
-  if (reach_.empty()) return;
+void SharpScaler::ChangedAreas(const uint8_t* before, const uint8_t* after, std::vector<Area>& areas) const {
+  areas.clear();
+  if (rowReach_.empty()) return;
   for (int row = 0; row < PictureHeight; ++row) {
-    const size_t at = static_cast<size_t>(row) * PictureWidth;
-    if (std::memcmp(before + at, after + at, PictureWidth) == 0) continue;
-    const RowSpan& r = reach_[static_cast<size_t>(row)];
-    if (r.first > r.last) continue;  // a row no output row samples
-    if (!spans.empty() && r.first <= spans.back().last + 1)
-      spans.back().last = std::max(spans.back().last, r.last);
-    else
-      spans.push_back(r);
+    const uint8_t* b = before + static_cast<size_t>(row) * PictureWidth;
+    const uint8_t* a = after + static_cast<size_t>(row) * PictureWidth;
+    if (std::memcmp(b, a, PictureWidth) == 0) continue;
+    const Reach& rows = rowReach_[static_cast<size_t>(row)];
+    if (rows.first > rows.last) continue;  // a row no output row samples
+    int x0 = 0, x1 = PictureWidth - 1;
+    while (b[x0] == a[x0]) ++x0;
+    while (b[x1] == a[x1]) --x1;
+    int left = width_, right = -1;  // the output columns that read any of x0..x1
+    for (int x = x0; x <= x1; ++x) {
+      const Reach& cols = colReach_[static_cast<size_t>(x)];
+      if (cols.first > cols.last) continue;
+      left = std::min(left, cols.first);
+      right = std::max(right, cols.last);
+    }
+    if (left > right) continue;  // only columns no output column samples
+    if (!areas.empty() && rows.first <= areas.back().bottom + 1) {
+      Area& last = areas.back();
+      last.bottom = std::max(last.bottom, rows.last);
+      last.left = std::min(last.left, left);
+      last.right = std::max(last.right, right);
+    } else {
+      areas.push_back(Area{rows.first, rows.last, left, right});
+    }
   }
 }
 
-void SharpScaler::ScaleRows(const uint8_t* picture, uint8_t* out, int pitch, int fromRow, int toRow, bool newPicture) {
-  if (newPicture || fromRow == 0) lineRow_[0] = lineRow_[1] = -1;
-  for (int y = std::max(fromRow, 0); y < std::min(toRow, height_); ++y) {
+void SharpScaler::ScaleArea(const uint8_t* picture, uint8_t* out, int pitch, const Area& area, int fromRow, int toRow,
+                            bool newPicture) {
+  if (newPicture || fromRow == 0) lineKey_[0] = lineKey_[1] = LineKey{};
+  const int left = std::max(area.left, 0), right = std::min(area.right, width_ - 1);
+  const int top = std::max({area.top, fromRow, 0}), end = std::min({area.bottom + 1, toRow, height_});
+  for (int y = top; y < end; ++y) {
     const Tap& r = rows_[static_cast<size_t>(y)];
     auto* o = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(y) * pitch);
     const uint8_t* ia = picture + r.a * PictureWidth;
@@ -117,18 +145,18 @@ void SharpScaler::ScaleRows(const uint8_t* picture, uint8_t* out, int pitch, int
       const uint32_t* pair = pairs_.data() + r.w * 256;
       const Tap* col = cols_.data();
       if (r.w == 0) {
-        for (int x = 0; x < width_; ++x) o[x] = colours_[ia[col[x].a] & 15];
+        for (int x = left; x <= right; ++x) o[x] = colours_[ia[col[x].a] & 15];
       } else {
-        for (int x = 0; x < width_; ++x) o[x] = pair[(ia[col[x].a] & 15) * 16 + (ib[col[x].a] & 15)];
+        for (int x = left; x <= right; ++x) o[x] = pair[(ia[col[x].a] & 15) * 16 + (ib[col[x].a] & 15)];
       }
       continue;
     }
-    const uint32_t* a = Line(picture, r.a);
+    const uint32_t* a = Line(picture, r.a, left, right);
     if (r.w == 0) {
-      std::memcpy(o, a, static_cast<size_t>(width_) * sizeof(uint32_t));
+      std::memcpy(o + left, a + left, static_cast<size_t>(right - left + 1) * sizeof(uint32_t));
       continue;
     }
-    const uint32_t* b = Line(picture, r.b);
-    for (int x = 0; x < width_; ++x) o[x] = Mix(a[x], b[x], r.w);
+    const uint32_t* b = Line(picture, r.b, left, right);
+    for (int x = left; x <= right; ++x) o[x] = Mix(a[x], b[x], r.w);
   }
 }

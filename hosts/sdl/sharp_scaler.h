@@ -23,19 +23,28 @@ class SharpScaler {
   // do other work between bands, or scale only the rows a change reached;
   // bands of one picture come in order, the first with newPicture (always
   // so when it starts at row 0).
-  void ScaleRows(const uint8_t* picture, uint8_t* out, int pitch, int fromRow, int toRow, bool newPicture = false);
+  void ScaleRows(const uint8_t* picture, uint8_t* out, int pitch, int fromRow, int toRow, bool newPicture = false) {
+    ScaleArea(picture, out, pitch, Whole(), fromRow, toRow, newPicture);
+  }
   int Height() const { return height_; }
   // The output rows that picture rows first to last (inclusive) reach: y0
   // to y1 inclusive; y0 > y1 when none does.
   void OutputRowsOf(int first, int last, int& y0, int& y1) const;
-  // The output rows to scale again when picture `after` replaces `before`
-  // (both 640 × 350): a span for each run of changed picture rows, spans
-  // that touch or overlap merged, top to bottom; none when nothing changed.
-  // A paced drawing changes a few scattered rows a frame.
-  struct RowSpan {
-    int first = 0, last = -1;  // output rows, inclusive
+  // The output areas to scale again when picture `after` replaces `before`
+  // (both 640 × 350): one for each run of changed picture rows, as wide as
+  // their changed columns reach; areas whose rows touch or overlap merged
+  // into one, top to bottom; none when nothing changed. A paced drawing
+  // changes a few scattered dots a frame.
+  struct Area {
+    int top = 0, bottom = -1, left = 0, right = -1;  // output pixels, inclusive
   };
-  void ChangedOutputRows(const uint8_t* before, const uint8_t* after, std::vector<RowSpan>& spans) const;
+  void ChangedAreas(const uint8_t* before, const uint8_t* after, std::vector<Area>& areas) const;
+  Area Whole() const { return Area{0, height_ - 1, 0, width_ - 1}; }
+  // Output area `a` of `picture` into `out` (the whole output's row 0 and
+  // column 0, `pitch` bytes a row), rows fromRow to toRow - 1 of it, as
+  // ScaleRows does.
+  void ScaleArea(const uint8_t* picture, uint8_t* out, int pitch, const Area& a, int fromRow, int toRow,
+                 bool newPicture = false);
 
  private:
   struct Tap {
@@ -43,14 +52,21 @@ class SharpScaler {
     int w = 0;         // weight of b, 256ths (0 when a == b)
   };
   static std::vector<Tap> Taps(int outSize, int pictureSize, int k);
-  const uint32_t* Line(const uint8_t* picture, int row);
+  // Picture row `row` scaled across, output columns left to right alone.
+  const uint32_t* Line(const uint8_t* picture, int row, int left, int right);
 
   int width_ = 0, height_ = 0;
   bool exactX_ = true;  // every output column is one picture column: no horizontal blend
   uint32_t colours_[16] = {};
   std::vector<Tap> cols_, rows_;
-  std::vector<RowSpan> reach_;      // per picture row: the output rows that read it (empty when none)
+  struct Reach {
+    int first = 0, last = -1;  // output rows (or columns) that read a picture row (column); none: first > last
+  };
+  static std::vector<Reach> Reaches(const std::vector<Tap>& taps, int pictureSize);
+  std::vector<Reach> rowReach_, colReach_;
   std::vector<uint32_t> pairs_;     // exact columns: 257 weights × 16 × 16 blends of two colours
   std::vector<uint32_t> lines_[2];  // horizontally scaled picture rows
-  int lineRow_[2] = {-1, -1};
+  struct LineKey {
+    int row = -1, left = 0, right = -1;
+  } lineKey_[2];
 };

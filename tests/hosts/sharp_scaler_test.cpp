@@ -141,43 +141,76 @@ TEST(SharpScaler, ScalingOnlyTheRowsAChangeReachesEqualsTheWholeScale) {
 namespace {
 
 // Scattered dots, as a paced drawing adds them between two frames: the old
-// output with only the changed spans scaled again is the new picture's whole
-// scale, and the spans are few, in order, apart, and cover only rows that
-// read a changed picture row (no full-height span for dots at the top and
-// the bottom). Sizes below 350 rows skip picture rows.
-TEST(SharpScaler, ChangedSpansTurnTheOldOutputIntoTheNewOne) {
-  const struct { int w, h; } sizes[] = {{1280, 960}, {1400, 1050}, {640, 480}, {320, 240}, {1920, 1440}, {1000, 333}};
+// output with only the changed areas scaled again is the new picture's
+// whole scale. The areas are in order and apart, and cover little more than
+// the dots reach (no full-width, full-height area for dots at opposite
+// corners). Sizes below 640 × 350 skip picture rows and columns; widths
+// that are not a whole multiple blend across.
+TEST(SharpScaler, ChangedAreasTurnTheOldOutputIntoTheNewOne) {
+  const struct {
+    int w, h;
+  } sizes[] = {{1280, 960}, {1400, 1050}, {1500, 1125}, {640, 480}, {320, 240}, {1920, 1440}, {1000, 333}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h);
     const Prescale k = PrescaleFor(FitPicture(size.w, size.h));
     SharpScaler s;
     s.Configure(size.w, size.h, k, Colours);
-    const std::vector<uint8_t> before = RandomPicture(2);
+    std::vector<uint8_t> before = RandomPicture(2);
+    // Dots two rows apart in far columns: two areas, both blending the
+    // picture row between them, each across its own columns.
+    for (int row = 100; row < 108; ++row) {
+      std::vector<uint32_t> old(static_cast<size_t>(size.w) * size.h);
+      auto* bytes = reinterpret_cast<uint8_t*>(old.data());
+      s.Scale(before.data(), bytes, size.w * 4);
+      std::vector<uint8_t> after = before;
+      after[static_cast<size_t>(row) * PictureWidth + 10] ^= 3;
+      after[static_cast<size_t>(row + 2) * PictureWidth + 600] ^= 6;
+      std::vector<SharpScaler::Area> areas;
+      s.ChangedAreas(before.data(), after.data(), areas);
+      for (size_t i = 0; i < areas.size(); ++i)
+        s.ScaleArea(after.data(), bytes, size.w * 4, areas[i], 0, size.h, i == 0);
+      ASSERT_EQ(old, Scaled(after, size.w, size.h, k)) << "dots in rows " << row << " and " << row + 2;
+    }
+
     std::vector<uint32_t> out(static_cast<size_t>(size.w) * size.h);
     auto* bytes = reinterpret_cast<uint8_t*>(out.data());
     s.Scale(before.data(), bytes, size.w * 4);
-    std::vector<SharpScaler::RowSpan> spans;
-    s.ChangedOutputRows(before.data(), before.data(), spans);
-    EXPECT_TRUE(spans.empty());
+    std::vector<SharpScaler::Area> areas;
+    s.ChangedAreas(before.data(), before.data(), areas);
+    EXPECT_TRUE(areas.empty());
 
-    std::vector<uint8_t> after = before;
-    const int dots[][2] = {{0, 0}, {639, 349}, {320, 100}, {321, 101}, {5, 200}, {600, 201}, {17, 300}};
-    for (const auto& d : dots) after[static_cast<size_t>(d[1]) * PictureWidth + d[0]] ^= 9;
-    s.ChangedOutputRows(before.data(), after.data(), spans);
-    ASSERT_FALSE(spans.empty());
-    int covered = 0;
-    for (size_t i = 0; i < spans.size(); ++i) {
-      EXPECT_LE(spans[i].first, spans[i].last);
-      if (i > 0) {
-        EXPECT_GT(spans[i].first, spans[i - 1].last + 1);
+    unsigned seed = 5;
+    const auto next = [&seed](unsigned n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % n;
+    };
+    for (int frame = 0; frame < 40; ++frame) {
+      SCOPED_TRACE(::testing::Message() << "frame " << frame);
+      std::vector<uint8_t> after = before;
+      // The corners and neighbours in rows and columns first, then random dots.
+      std::vector<std::pair<int, int>> dots = {{0, 0}, {639, 349}, {320, 100}, {321, 101}, {10, 150}, {630, 152}};
+      if (frame > 0) dots.clear();
+      for (unsigned n = next(20) + 1; n-- > 0;) dots.emplace_back(next(PictureWidth), next(PictureHeight));
+      for (const auto& [x, y] : dots) after[static_cast<size_t>(y) * PictureWidth + x] ^= 1 + next(15);
+      s.ChangedAreas(before.data(), after.data(), areas);
+      long covered = 0;
+      for (size_t i = 0; i < areas.size(); ++i) {
+        const SharpScaler::Area& a = areas[i];
+        ASSERT_TRUE(a.top <= a.bottom && a.left <= a.right && a.top >= 0 && a.bottom < size.h && a.left >= 0 &&
+                    a.right < size.w);
+        if (i > 0) {
+          EXPECT_GT(a.top, areas[i - 1].bottom + 1);
+        }
+        covered += static_cast<long>(a.bottom - a.top + 1) * (a.right - a.left + 1);
+        for (int y = a.top; y <= a.bottom; y += 16)
+          s.ScaleArea(after.data(), bytes, size.w * 4, a, y, std::min(y + 16, a.bottom + 1), i == 0 && y == a.top);
       }
-      covered += spans[i].last - spans[i].first + 1;
-      for (int y = spans[i].first; y <= spans[i].last; y += 16)
-        s.ScaleRows(after.data(), bytes, size.w * 4, y, std::min(y + 16, spans[i].last + 1),
-                    i == 0 && y == spans[0].first);
+      if (frame == 0) {
+        EXPECT_LT(covered, static_cast<long>(size.w) * size.h / 4);
+      }
+      ASSERT_EQ(out, Scaled(after, size.w, size.h, k));
+      before = after;
     }
-    EXPECT_LT(covered, size.h / 4);
-    ASSERT_EQ(out, Scaled(after, size.w, size.h, k));
   }
 }
 
