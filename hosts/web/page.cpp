@@ -16,6 +16,7 @@ EM_JS(void, JsLayout, (int x, int y, int w, int h), { VelmorPage.layout(x, y, w,
 EM_JS(void, JsPresent, (const uint32_t* pixels, int count), { VelmorPage.present(pixels, count); });
 EM_JS(int, JsTakePaceStep, (), { return VelmorPage.takePaceStep(); });
 EM_JS(void, JsShowPace, (uint32_t dotsPerSecond), { VelmorPage.showPace(dotsPerSecond >>> 0); });
+EM_JS(void, JsShowDoing, (int doing), { VelmorPage.doing(doing); });
 EM_JS(int, JsTakeSaves, (), { return VelmorPage.takeSaves(); });
 EM_JS(void, JsSaveDrawing, (const uint32_t* pixels, int count, int saves), { VelmorPage.saveDrawing(pixels, count, saves); });
 EM_JS(void, JsInput, (PageInput* at, PagePointer* pointers, int max), { VelmorPage.input(at, pointers, max); });
@@ -40,6 +41,7 @@ void PageLayout(int x, int y, int width, int height) { JsLayout(x, y, width, hei
 void PagePresent(const uint32_t* pixels) { JsPresent(pixels, PicturePixels); }
 int PageTakePaceStep() { return JsTakePaceStep(); }
 void PageShowPace(uint32_t dotsPerSecond) { JsShowPace(dotsPerSecond); }
+void PageShowDoing(PageDoing doing) { JsShowDoing(static_cast<int>(doing)); }
 int PageTakeSaves() { return JsTakeSaves(); }
 void PageSaveDrawing(const uint32_t* pixels, int saves) { JsSaveDrawing(pixels, PicturePixels, saves); }
 void PageTakeInput(PageInput& in, PagePointer* pointers) { JsInput(&in, pointers, PagePointerMax); }

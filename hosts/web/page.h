@@ -47,6 +47,10 @@ int PageTakeSaves();                        // how many saves were asked for sin
 // downloaded `saves` times as a PNG, and kept for saves after the picture closes.
 void PageSaveDrawing(const uint32_t* pixels, int saves);
 
+// What the program is doing, for the page's status line (its words are page.js's).
+enum class PageDoing : int32_t { Title = 1, Waiting = 2, Choosing = 3, Drawing = 4 };
+void PageShowDoing(PageDoing doing);
+
 // The stage, and the pointer's queue into `pointers` (PagePointerMax
 // records), emptying it.
 void PageTakeInput(PageInput& in, PagePointer* pointers);

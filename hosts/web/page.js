@@ -563,6 +563,17 @@ var VelmorPage = (function () {
     document.body.classList.toggle('trouble', !!trouble);
   }
 
+  // What the program is doing (PageDoing in page.h), in words for the status line.
+  const DOING = {
+    1: 'Title screen: click Go to start.',
+    2: 'Waiting for a click: New chooses points, Exit ends.',
+    3: 'Choosing points: a click places one; the right button or a two-finger tap draws.',
+    4: 'Drawing the figure: New chooses new points, Exit ends.',
+  };
+  function doing(what) {
+    if (!ended) say(DOING[what] || '');
+  }
+
   function end(status) {
     ended = true;
     paceSteps.length = 0;
@@ -625,5 +636,6 @@ var VelmorPage = (function () {
     console: text,
     end,
     say,
+    doing,
   };
 })();

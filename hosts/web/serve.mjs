@@ -1,15 +1,24 @@
-// A static file server for the built site, on 127.0.0.1 only: what
-// scripts/web runs, and what the browser tests and benchmark start in-process.
-//   node serve.mjs DIR [PORT]   serves DIR on http://127.0.0.1:PORT/ (8080; 0 picks a free port)
+// A static file server for the built site: what scripts/web runs, and what
+// the browser tests and benchmark start in-process. It listens on 127.0.0.1
+// unless given another address of this machine (for a phone on the same
+// network: a trusted network only, it has no access control).
+//   node serve.mjs [--host ADDR] DIR [PORT]   serves DIR on http://ADDR:PORT/
+//                                             (127.0.0.1, 8080; port 0 picks a free one)
 import {createServer} from 'node:http';
 import {readFile} from 'node:fs/promises';
+import {isIP} from 'node:net';
+import {networkInterfaces} from 'node:os';
 import {extname, join, normalize, resolve, sep} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.png': 'image/png', '.ico': 'image/x-icon',
+  '.webmanifest': 'application/manifest+json',
 };
+
+// An address as a URL's host: IPv6 in brackets.
+const urlHost = (host) => (isIP(host) === 6 ? `[${host}]` : host);
 
 function refuse(response, status, text, headers = {}) {
   response.writeHead(status, {'Content-Type': 'text/plain; charset=utf-8', ...headers}).end(text + '\n');
@@ -30,10 +39,11 @@ function fileFor(root, url) {
   return file !== root && file.startsWith(root + sep) ? file : 403;
 }
 
-// Starts serving `dir`; resolves to {server, url} once it listens. It serves
-// files only: other methods than GET and HEAD are refused (405), and no
-// request, however malformed, ends the server.
-export function serve(dir, port = 0) {
+// Starts serving `dir` on `host` (an IP address of this machine); resolves to
+// {server, url} once it listens. It serves files only: other methods than
+// GET and HEAD are refused (405), and no request, however malformed, ends
+// the server.
+export function serve(dir, port = 0, host = '127.0.0.1') {
   const root = resolve(dir);
   const server = createServer(async (request, response) => {
     try {
@@ -62,18 +72,51 @@ export function serve(dir, port = 0) {
   });
   return new Promise((done, fail) => {
     server.once('error', fail);
-    server.listen(port, '127.0.0.1', () => done({server, url: `http://127.0.0.1:${server.address().port}/`}));
+    server.listen(port, host, () => done({server, url: `http://${urlHost(host)}:${server.address().port}/`}));
   });
 }
 
+// The addresses a phone on the network can use when the server listens on all of them.
+function reachableUrls(host, port) {
+  if (host !== '0.0.0.0' && host !== '::') return [];
+  return Object.values(networkInterfaces()).flat()
+    .filter((a) => !a.internal && (host === '::' || a.family === 'IPv4'))
+    .map((a) => `http://${urlHost(a.address)}:${port}/`);
+}
+
+function commandLine(args) {
+  const usage = 'usage: node serve.mjs [--host ADDR] DIR [PORT]';
+  let host = '127.0.0.1';
+  const rest = [];
+  for (let i = 0; i < args.length; i++) {
+    if (args[i] === '--host' || args[i].startsWith('--host=')) {
+      host = args[i] === '--host' ? args[++i] : args[i].slice('--host='.length);
+      if (!host || !isIP(host)) {
+        return {fault: `serve: --host wants an IP address of this machine (0.0.0.0 for all of them), ` +
+          `not ${host === undefined ? 'nothing' : `'${host}'`}\n${usage}`};
+      }
+    } else {
+      rest.push(args[i]);
+    }
+  }
+  const [dir, port = '8080'] = rest;
+  if (!dir || rest.length > 2 || !/^\d+$/.test(port) || Number(port) > 65535) return {fault: usage};
+  return {dir, port: Number(port), host};
+}
+
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [dir, port = '8080'] = process.argv.slice(2);
-  if (!dir) {
-    console.error('usage: node serve.mjs DIR [PORT]');
+  const {fault, dir, port, host} = commandLine(process.argv.slice(2));
+  if (fault) {
+    console.error(fault);
     process.exit(2);
   }
-  serve(dir, Number(port)).then(({url}) => console.log(`Velmor is served on ${url}  (Ctrl-C stops it)`), (e) => {
-    console.error(`serve: ${e.message}`);
+  serve(dir, port, host).then(({server, url}) => {
+    console.log(`Velmor is served on ${url}  (Ctrl-C stops it)`);
+    for (const other of reachableUrls(host, server.address().port)) console.log(`  on this network: ${other}`);
+  }, (e) => {
+    const why = e.code === 'EADDRNOTAVAIL' ? `${host} is not an address of this machine`
+      : e.code === 'EADDRINUSE' ? `port ${port} is in use on ${host}` : e.message;
+    console.error(`serve: cannot listen on ${urlHost(host)}:${port}: ${why}`);
     process.exit(1);
   });
 }

@@ -5,7 +5,8 @@
 //
 // Coordinates are picture pixels (0-based, 640 × 350) unless said otherwise.
 import {execFileSync} from 'node:child_process';
-import {existsSync} from 'node:fs';
+import {existsSync, mkdtempSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {dirname, join, resolve} from 'node:path';
 import {after, before} from 'node:test';
 import {fileURLToPath} from 'node:url';
@@ -84,13 +85,20 @@ export function chromiumPath() {
 
 // Headless Chromium, offline, in a fresh profile; the sandbox stays on
 // unless this runs as root, where Chromium refuses to start with it.
+const CHROMIUM_ARGS = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync', '--mute-audio'];
 export async function launch() {
   const root = process.getuid?.() === 0;
-  return chromium.launch({
-    executablePath: chromiumPath(),
-    chromiumSandbox: !root,
-    args: ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--mute-audio'],
+  return chromium.launch({executablePath: chromiumPath(), chromiumSandbox: !root, args: CHROMIUM_ARGS});
+}
+
+// The same Chromium with an ordinary profile of its own (a fresh temporary
+// folder) instead of launch()'s private contexts, from which no web app
+// installs: a browser context, closed with the profile.
+export async function launchProfile(options = {}) {
+  const root = process.getuid?.() === 0;
+  return chromium.launchPersistentContext(mkdtempSync(join(tmpdir(), 'velmor-profile-')), {
+    executablePath: chromiumPath(), chromiumSandbox: !root, args: CHROMIUM_ARGS, ...options,
   });
 }
 
@@ -142,16 +150,28 @@ export async function openVelmor(browser, url, options = {}) {
     viewport: options.viewport || {width: 960, height: 760},
     deviceScaleFactor: options.scale || 1,
     hasTouch: !!options.touch,
+    reducedMotion: options.reducedMotion,
+    javaScriptEnabled: options.javaScriptEnabled,
   });
+  return openVelmorIn(context, url, options);
+}
+
+// One page of Velmor in a context already open (a profile's, or another
+// page's): its errors, and its console's errors and warnings, are kept.
+export async function openVelmorIn(context, url, options = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  const warnings = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error' || m.type() === 'warning') warnings.push(m.text());
+  });
   await page.addInitScript(tapAudio);
   await page.addInitScript(switchableVisibility);
   for (const script of options.init || []) await page.addInitScript(script);
   if (options.route) await options.route(page);
   await page.goto(url);
-  return new Velmor(page, context, errors);
+  return new Velmor(page, context, errors, warnings);
 }
 
 export async function withBrowser(body) {
@@ -186,10 +206,11 @@ export function fileUrl() {
 // ---- one page ----
 
 export class Velmor {
-  constructor(page, context, errors) {
+  constructor(page, context, errors, warnings = []) {
     this.page = page;
     this.context = context;
     this.errors = errors;
+    this.warnings = warnings;
   }
 
   close() { return this.context.close(); }
