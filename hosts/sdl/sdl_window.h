@@ -68,7 +68,6 @@ class PictureWindow {
   void ChooseFormat();
   void Motion(int wx, int wy, bool touch);
   void ToggleFullScreen();
-  bool CoversDisplay() const;  // at the display's origin and of its size (window units)
   void HideHostPointer(bool hide);
   void MakeDeferredWarp();
 
