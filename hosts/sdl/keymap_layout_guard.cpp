@@ -23,8 +23,7 @@
 
 namespace {
 
-using SymsByLevel = int (*)(xkb_keymap*, xkb_keycode_t, xkb_layout_index_t, xkb_level_index_t,
-                            const xkb_keysym_t**);
+using SymsByLevel = int (*)(xkb_keymap*, xkb_keycode_t, xkb_layout_index_t, xkb_level_index_t, const xkb_keysym_t**);
 using LayoutsForKey = xkb_layout_index_t (*)(xkb_keymap*, xkb_keycode_t);
 
 template <class F>
