@@ -55,7 +55,8 @@ class HeadlessSway:
         self.display = self.ipc = None
         try:
             self.ipc = wait_for("sway's IPC socket", lambda: self._socket("sway-ipc.*.sock"), 10)
-            self.display = os.path.basename(wait_for("sway's Wayland socket", lambda: self._socket("wayland-[0-9]"), 10))
+            socket = wait_for("sway's Wayland socket", lambda: self._socket("wayland-[0-9]"), 10)
+            self.display = os.path.basename(socket)
             wait_for("sway to answer", lambda: self.msg("-t", "get_outputs", check_rc=False) is not None, 10)
         except BaseException as e:
             said = self._log_tail()
