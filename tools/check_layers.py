@@ -29,6 +29,7 @@ LIBRARIES = [  # (include prefix, where it may be included)
     (("SDL.h", "SDL2/", "SDL_"), ("hosts/sdl/",)),
     (("emscripten",), ("hosts/web/",)),
     (("png.h",), ("hosts/sdl/", "tests/support/", "tools/")),
+    (("xkbcommon/",), ("hosts/sdl/", "tests/hosts/")),
     (("gtest/", "gmock/"), ("tests/",)),
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -117,6 +118,8 @@ def self_test():
         ("hosts/headless/h.cpp", "#include <png.h>", False),
         ("tools/make_icon.cpp", "#include <png.h>", True),
         ("tools/make_icon.cpp", "#include <SDL.h>", False),
+        ("hosts/sdl/keymap_layout_guard.cpp", "#include <xkbcommon/xkbcommon.h>", True),
+        ("program/app/a.cpp", "#include <xkbcommon/xkbcommon.h>", False),
         ("tests/machine/x_test.cpp", '#include "machine/graphics/surface.h"', True),
         ("tests/hosts/t.cpp", "#include <gtest/gtest.h>", True),
         ("machine/m.cpp", "#include <gtest/gtest.h>", False),

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hosts/sdl/managed_full_screen.h"
 #include "hosts/sdl/monotonic.h"
 #include "hosts/sdl/picture_renderer.h"
 #include "hosts/sdl/sdl_host.h"
@@ -382,31 +383,19 @@ void PictureWindow::Handle(const SDL_Event& e) {
 
 // Desktop full screen: the window covers the display at the desktop's mode;
 // the size change that follows lays the picture out again (4:3, centred, the
-// bars black), exactly as any resize does.
+// bars black), exactly as any resize does. The toggle follows the state the
+// window is shown in, not its size: a tiling window manager's only window
+// fills the display and is still no full screen.
 void PictureWindow::ToggleFullScreen() {
   if (window_ == nullptr) return;
-  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
-    SDL_SetWindowFullscreen(window_, 0);
-  } else if (CoversDisplay()) {
-    // The window manager made it full screen on its own (SDL 2 on X11 does
-    // not notice): SDL must take it as full screen before it can leave it.
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_SetWindowFullscreen(window_, 0);
-  } else {
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  }
+  const bool flagged = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  const bool full = ManagedFullScreen(window_).value_or(flagged);
+  // The window manager changed the state on its own (SDL 2 on X11 does not
+  // notice): SDL takes the state as shown first, or it would not change it.
+  if (flagged != full) SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   warp_.pending = false;
   Relayout();
-}
-
-bool PictureWindow::CoversDisplay() const {
-  SDL_Rect bounds;
-  const int display = SDL_GetWindowDisplayIndex(window_);
-  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return false;
-  int x = 0, y = 0, w = 0, h = 0;
-  SDL_GetWindowPosition(window_, &x, &y);
-  SDL_GetWindowSize(window_, &w, &h);
-  return x == bounds.x && y == bounds.y && w == bounds.w && h == bounds.h;
 }
 
 void PictureWindow::Motion(int wx, int wy, bool touch) {

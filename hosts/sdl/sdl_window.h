@@ -74,7 +74,6 @@ class PictureWindow {
   void RenderSurface();
   void Motion(int wx, int wy, bool touch);
   void ToggleFullScreen();
-  bool CoversDisplay() const;  // at the display's origin and of its size (window units)
   void HideHostPointer(bool hide);
   void MakeDeferredWarp();
 

@@ -40,3 +40,14 @@ if(Python3_Interpreter_FOUND AND VELMOR_XVFB AND VELMOR_XDOTOOL AND VELMOR_TMUX 
 else()
   message(STATUS "the full-screen end-to-end test left out: openbox or xprop missing (scripts/setup)")
 endif()
+
+# The desktop program on Wayland (wayland_e2e.py): sway's headless backend,
+# the tests' own virtual pointer and keyboard, grim for the picture; label
+# "wayland". Left in without sway: the test then fails and says what is missing.
+if(Python3_Interpreter_FOUND)
+  foreach(name session keys_held_at_keyboard_enter)
+    add_test(NAME wayland.${name}
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/wayland_e2e.py ${name} $<TARGET_FILE:velmor>)
+    set_tests_properties(wayland.${name} PROPERTIES LABELS wayland TIMEOUT 60)
+  endforeach()
+endif()
