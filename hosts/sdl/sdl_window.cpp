@@ -413,8 +413,22 @@ void PictureWindow::Motion(int wx, int wy, bool touch) {
   int px = 0, py = 0;
   // An event names a window pixel: its centre is what the pointer points at.
   OutputToPicture(rect_, (wx + 0.5) * outPerWinX_, (wy + 0.5) * outPerWinY_, px, py);
-  sink_.PointerAt(px, py, touch);
+  if (!StillBeforeDeferredWarp()) sink_.PointerAt(px, py, touch);
   HideHostPointer(px >= 0 && px < PictureWidth && py >= 0 && py < PictureHeight);
+}
+
+// A window just shown under a pointer that has not moved reports the
+// pointer's place (entering, taking focus) before the warp to the
+// program's cursor, which waits for the focus, is made: that place is not
+// the user's, and the cursor stays where the program put it. A pointer
+// that moved drops the warp, and its place counts from then on.
+bool PictureWindow::StillBeforeDeferredWarp() {
+  if (!deferred_.wanted) return false;
+  int gx = 0, gy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  if (gx == deferred_.gx && gy == deferred_.gy) return true;
+  deferred_.wanted = false;
+  return false;
 }
 
 void PictureWindow::HideHostPointer(bool hide) {

@@ -76,6 +76,7 @@ class PictureWindow {
   void ToggleFullScreen();
   void HideHostPointer(bool hide);
   void MakeDeferredWarp();
+  bool StillBeforeDeferredWarp();
 
   PointerSink& sink_;
   SDL_Window* window_ = nullptr;
