@@ -1,5 +1,6 @@
 // The page side of the browser host (VelmorPage, called from page.cpp): the
-// canvas and the text console in the stage, the pointer (mouse, pen and
+// picture (held on canvas#screen, shown sharp through VelmorSharpView on
+// canvas#view) and the text console in the stage, the pointer (mouse, pen and
 // touch), the run clock and the waits that suspend the program, the hidden
 // tab's pause, the speaker on a Web Audio context, and the bar's pace and
 // save controls with their keys. Built into velmor.js
@@ -15,7 +16,8 @@ var VelmorPage = (function () {
   const LOUDNESS = 0.25;      // of full scale
 
   const stage = document.getElementById('stage');
-  const canvas = document.getElementById('screen');
+  const canvas = document.getElementById('screen');  // the picture, 640 × 350: what the tests read
+  const view = document.getElementById('view');       // the picture as shown
   const consoleView = document.getElementById('console');
   const statusLine = document.getElementById('status');
   const againButton = document.getElementById('again');
@@ -26,7 +28,9 @@ var VelmorPage = (function () {
   const saveButton = document.getElementById('save');
 
   let palette = [];  // '#rrggbb' per colour number, for the console
-  let context = null, image = null;
+  let context = null, image = null, bytes = null;
+  let sharp = null;     // VelmorSharpView on the view, once the picture has opened
+  let shown = canvas;   // the canvas that shows the picture: the view, or #screen itself where the view cannot draw
 
   // ---- the run clock: ms since the page opened, less the time spent hidden ----
   let hiddenSince = document.hidden ? performance.now() : -1;
@@ -230,14 +234,20 @@ var VelmorPage = (function () {
   // Writes the stage into a PageInput (page.h) at `at`, and with `max`, the
   // queued pointer records into the PagePointer array at `pointers`, taking them.
   // The stage's size is measured once a layout (the host lays the picture
-  // out anew only when the count changes).
-  let stageSize = null, sizedFor = -1;
+  // out anew only when the count changes), in whole device pixels rounded
+  // down: the stage clips a last row or column it only partly covers. A
+  // new pixel ratio is a new layout even when no event told of it (under
+  // emulation no media query reports it).
+  let stageSize = null, sizedFor = -1, sizedRatio = 0;
   function takeInput(at, pointers, max) {
+    const ratio = window.devicePixelRatio || 1;
+    if (sizedFor === layouts && ratio !== sizedRatio) layouts++;
     if (sizedFor !== layouts) {
-      const ratio = window.devicePixelRatio || 1;
       const box = stage.getBoundingClientRect();
-      stageSize = [Math.max(1, Math.round(box.width * ratio)), Math.max(1, Math.round(box.height * ratio))];
+      const whole = (v) => Math.max(1, Math.floor(v * ratio + 1 / 128));
+      stageSize = [whole(box.width), whole(box.height)];
       sizedFor = layouts;
+      sizedRatio = ratio;
     }
     HEAPF64[at >> 3] = frameMs;
     HEAPF64[(at >> 3) + 1] = frameAt;
@@ -272,13 +282,18 @@ var VelmorPage = (function () {
     query.addEventListener('change', () => { relaid(); watchRatio(); }, {once: true});
   })();
 
-  // The picture's rectangle from the host, in device pixels of the stage.
+  // The picture's rectangle from the host, in device pixels of the stage:
+  // the shown canvas placed there, drawn anew at that size. Layout keeps
+  // lengths in 64ths of a CSS pixel, which a device pixel is not at every
+  // ratio (a third of a pixel at 3): so the canvas is laid out w × h CSS
+  // pixels large and scaled down by the ratio, and moved by a transform,
+  // which lands it on whole device pixels at any ratio.
   function layout(x, y, w, h) {
     const ratio = window.devicePixelRatio || 1;
-    canvas.style.left = x / ratio + 'px';
-    canvas.style.top = y / ratio + 'px';
-    canvas.style.width = w / ratio + 'px';
-    canvas.style.height = h / ratio + 'px';
+    shown.style.width = w + 'px';
+    shown.style.height = h + 'px';
+    shown.style.transform = `translate(${x / ratio}px, ${y / ratio}px) scale(${1 / ratio})`;
+    if (sharp) sharp.layout(w, h);
   }
 
   if (fullButton) {
@@ -605,6 +620,11 @@ var VelmorPage = (function () {
     openScreen() {
       context = canvas.getContext('2d', {alpha: false});
       if (!context) return false;
+      if (!sharp && view) {
+        sharp = VelmorSharpView(view, canvas);
+        if (sharp) shown = view;
+      }
+      shown.classList.add('shown');
       document.body.classList.add('graphics');
       return true;
     },
@@ -614,8 +634,10 @@ var VelmorPage = (function () {
     present(at, count) {
       if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== at) {
         image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, 4 * count), 640, count / 640);
+        bytes = new Uint8Array(HEAPU8.buffer, at, 4 * count);
       }
       context.putImageData(image, 0, 0);
+      if (sharp) sharp.present(bytes);
     },
     input: takeInput,
     takePaceStep() { return paceSteps.length ? paceSteps.shift() : 0; },

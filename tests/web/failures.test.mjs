@@ -120,21 +120,21 @@ test('a hidden tab pauses the drawing; shown, it goes on and takes no stale inpu
   }
 });
 
-test('the stage: no context menu, no browser pointer, no smoothing, and full screen', async () => {
+// (How sharp the picture is shown: pixels.test.mjs.)
+test('the stage: no context menu, no browser pointer, and full screen', async () => {
   const v = await openVelmor(shared.browser, shared.site.url);
   try {
     await v.waitTitle();
     const allowed = await v.page.evaluate(() => {
       const e = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});
-      return document.getElementById('screen').dispatchEvent(e);
+      return document.getElementById('view').dispatchEvent(e);
     });
     assert.equal(allowed, false, 'the context menu was not refused');
-    assert.equal(await v.page.evaluate(() => getComputedStyle(document.getElementById('screen')).cursor), 'none');
-    assert.equal(await v.page.evaluate(() => getComputedStyle(document.getElementById('screen')).imageRendering), 'pixelated');
+    assert.equal(await v.page.evaluate(() => getComputedStyle(document.getElementById('view')).cursor), 'none');
     await v.page.click('#fullscreen');
     await v.page.waitForFunction(() => document.fullscreenElement === document.getElementById('stage'));
     await v.page.waitForFunction(() => {
-      const r = document.getElementById('screen').getBoundingClientRect();
+      const r = document.getElementById('view').getBoundingClientRect();
       return Math.abs(Math.max(r.width / innerWidth, r.height / innerHeight) - 1) < 0.01;
     });
   } finally {

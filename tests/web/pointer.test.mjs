@@ -21,7 +21,9 @@ function geometryProblems(b) {
     // Layout rounds CSS lengths to 1/64 px, a few hundredths of a device pixel.
     if (Math.abs(dev(v) - Math.round(dev(v))) > 0.05) problems.push(`${what} ${dev(v)} device pixels`);
   }
-  const [w, h, sw, sh] = [dev(b.w), dev(b.h), Math.round(dev(b.stage.w)), Math.round(dev(b.stage.h))];
+  // The stage's whole device pixels: it clips one it covers in part.
+  const whole = (v) => Math.floor(dev(v) + 1 / 128);
+  const [w, h, sw, sh] = [dev(b.w), dev(b.h), whole(b.stage.w), whole(b.stage.h)];
   if (Math.abs(3 * w - 4 * h) > 3) problems.push(`not 4:3: ${w} x ${h}`);
   const left = dev(b.x - b.stage.x), top = dev(b.y - b.stage.y);
   if (Math.abs(left - (sw - w - left)) > 1.1 || Math.abs(top - (sh - h - top)) > 1.1) problems.push('bars uneven');
@@ -94,10 +96,10 @@ test('pointer mapping follows a resize of the window and a change of pixel ratio
     await v.startSelection();
     const before = await v.box();
     await v.page.setViewportSize({width: 1300, height: 520});
-    await v.page.waitForFunction((w) => document.getElementById('screen').getBoundingClientRect().width !== w, before.w);
+    await v.page.waitForFunction((w) => document.getElementById('view').getBoundingClientRect().width !== w, before.w);
     await checkMapping(v, 'after a resize to 1300 x 520');
     await v.page.setViewportSize({width: 480, height: 800});
-    await v.page.waitForFunction((w) => document.getElementById('screen').getBoundingClientRect().width === 480);
+    await v.page.waitForFunction((w) => document.getElementById('view').getBoundingClientRect().width === 480);
     await checkMapping(v, 'after a resize to 480 x 800');
     // Zooming the page, or moving it to a screen of another pixel ratio.
     const cdp = await v.context.newCDPSession(v.page);

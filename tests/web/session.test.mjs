@@ -105,7 +105,7 @@ test('a whole session: title, Go, three points, the figure, New, one point, Exit
     // Exit: the picture closes and the notice is in the console, at its rows, columns and colours.
     await v.press(...EXIT, {holdMs: CLICK_MS});
     assert.match(await v.waitStatus(/ended/), /Velmor has ended/);
-    const shown = await v.page.evaluate(() => getComputedStyle(document.getElementById('screen')).display);
+    const shown = await v.page.evaluate(() => getComputedStyle(document.getElementById('view')).display);
     assert.equal(shown, 'none', 'the picture is still shown');
     const {rows, visible} = await v.console();
     assert.ok(visible, 'the console is not shown');

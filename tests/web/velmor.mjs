@@ -236,10 +236,10 @@ export class Velmor {
     return this.waitCursor('point selection', CROSS_HAIR, SELECTION_START);
   }
 
-  // The canvas's box in CSS pixels and the device pixel ratio.
+  // The box of the canvas that shows the picture, in CSS pixels, and the device pixel ratio.
   box() {
     return this.page.evaluate(() => {
-      const r = document.getElementById('screen').getBoundingClientRect();
+      const r = document.querySelector('#stage canvas.shown').getBoundingClientRect();
       const s = document.getElementById('stage').getBoundingClientRect();
       return {x: r.left, y: r.top, w: r.width, h: r.height, ratio: window.devicePixelRatio,
         stage: {x: s.left, y: s.top, w: s.width, h: s.height}};
