@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 #include "hosts/common/picture_fit.h"
 #include "hosts/web/page.h"
@@ -126,6 +128,10 @@ class WebHost final : public Host {
   PagePointer pointers_[PagePointerMax] = {};
   uint8_t frame_[PicturePixels] = {};
   uint32_t rgba_[PicturePixels] = {};  // the canvas's pixels, bytes R, G, B, A
+  // The picture the canvas shows: a present of the same picture is left out
+  // (a figure at full speed soon only plots dots on lit pixels, and smoothing
+  // the view again costs the frame its time where the browser draws in software).
+  uint8_t shown_[PicturePixels] = {};
   uint32_t colour_[16] = {};           // colour number to a canvas pixel
 };
 
@@ -214,7 +220,9 @@ void WebHost::ToCanvas() {
 
 void WebHost::Present() {
   MachineTakePicture(frame_);
-  mustPresent_ = false;
+  const bool must = std::exchange(mustPresent_, false);
+  if (!must && std::memcmp(frame_, shown_, sizeof shown_) == 0) return;
+  std::memcpy(shown_, frame_, sizeof shown_);
   ToCanvas();
   PagePresent(rgba_);
 }
