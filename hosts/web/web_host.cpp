@@ -132,7 +132,7 @@ class WebHost final : public Host {
   // (a figure at full speed soon only plots dots on lit pixels, and smoothing
   // the view again costs the frame its time where the browser draws in software).
   uint8_t shown_[PicturePixels] = {};
-  uint32_t colour_[16] = {};           // colour number to a canvas pixel
+  uint32_t colour_[16] = {};  // colour number to a canvas pixel
 };
 
 bool WebHost::OpenWindow() {
