@@ -8,7 +8,9 @@
 // - navigation to the title screen on the canvas;
 // - the page's CPU share on the idle title screen, and while a three-point
 //   figure grows at the slowest pace (1 000 dots/s, set with the page's
-//   - key);
+//   - key), beside the same two for a reference page that only animates: a
+//   640 × 350 canvas shown at the same size by CSS, one pixel changed a
+//   frame (what the browser spends on any page presenting 60 times a second);
 // - the site's .wasm + .js, gzipped.
 import {execFileSync} from 'node:child_process';
 import {readdirSync, readFileSync} from 'node:fs';
@@ -189,6 +191,28 @@ async function pacedCpu(browser, url) {
   }
 }
 
+// The reference: nothing but a canvas that changes one pixel a frame.
+async function animationCpu(browser) {
+  const context = await browser.newContext({viewport: {width: 1280, height: 1024}});
+  try {
+    const page = await context.newPage();
+    await page.setContent(`<body style="margin:0;background:#000"><canvas width="640" height="350"
+      style="width:1232px;height:924px"></canvas><script>
+      const c = document.querySelector('canvas').getContext('2d');
+      let i = 0;
+      (function frame() {
+        c.fillStyle = i % 2 ? '#fff' : '#000';
+        c.fillRect(i++ % 640, 0, 1, 1);
+        requestAnimationFrame(frame);
+      })();
+    </script></body>`);
+    await page.waitForTimeout(1000);
+    return await cpuShares(browser);
+  } finally {
+    await context.close();
+  }
+}
+
 function siteSize() {
   let raw = 0, zipped = 0;
   for (const name of readdirSync(SITE)) {
@@ -226,6 +250,9 @@ try {
   figure('web.drawing_1000_dots_per_second_cpu_share', paced.renderer, 'cores', "the page's renderer process, 1280 x 1024");
   figure('web.drawing_1000_dots_per_second_browser_cpu_share', paced.browser, 'cores',
          'all of Chromium\'s processes; goal under 0.05');
+  const reference = await animationCpu(browser);
+  figure('web.reference_animation_cpu_share', reference.renderer, 'cores', 'a canvas changing one pixel a frame, renderer');
+  figure('web.reference_animation_browser_cpu_share', reference.browser, 'cores', 'the same, all of Chromium\'s processes');
 
   const size = siteSize();
   figure('web.site_js_wasm_bytes', size.raw, 'bytes');
