@@ -98,10 +98,7 @@ async function drawing(browser, url) {
   const v = await openVelmor(browser, url, {viewport: {width: 1000, height: 800}, init: [stampFirstPresent, timeWaits]});
   try {
     await v.startSelection();
-    for (const hot of [[300, 50], [40, 320], [580, 320]]) {
-      await v.press(...hot);
-      await v.waitPicture('a mark', (p) => (p.at(hot[0] + 8, hot[1] + 8) !== 0 ? '' : 'no mark'));
-    }
+    await v.placeTriangle();
     await v.press(...PARK, {button: 'right'});
     await v.waitCursor("the drawing's strip", ARROW, STRIP_START);
     await v.page.waitForTimeout(500);
@@ -176,10 +173,7 @@ async function pacedCpu(browser, url) {
   const v = await openVelmor(browser, url, {viewport: {width: 1280, height: 1024}});
   try {
     await v.startSelection();
-    for (const hot of [[300, 50], [40, 320], [580, 320]]) {
-      await v.press(...hot);
-      await v.waitPicture('a mark', (p) => (p.at(hot[0] + 8, hot[1] + 8) !== 0 ? '' : 'no mark'));
-    }
+    await v.placeTriangle();
     for (let i = 0; i < 4; i++) await v.page.keyboard.press('Minus');
     await v.page.waitForFunction(() => /^1 000 dots/.test(document.getElementById('pace').textContent));
     await v.press(...PARK, {button: 'right'});

@@ -42,7 +42,7 @@ bool UseWindowSurface(SDL_Window* window) {
   s.softwareGl = SoftwareGlAsked(SDL_getenv("LIBGL_ALWAYS_SOFTWARE"), SDL_getenv("GALLIUM_DRIVER"));
   s.renderNode = HasRenderNode("/dev/dri");
   if (!s.driverNamed && !s.softwareGl && s.renderNode) AskX11(window, s);
-  if (!UseSoftwareRenderer(s)) return false;
+  if (!DrawInWindowSurface(s)) return false;
   // The surface is then sent with the window system's image calls; without
   // this hint SDL would make it a GL texture again.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-bool UseSoftwareRenderer(const RenderSignals& s) {
+bool DrawInWindowSurface(const RenderSignals& s) {
   if (s.driverNamed) return false;  // SDL follows the user's choice
   if (s.softwareGl || !s.renderNode) return true;
   // A GPU is there, but an X server without direct rendering (a virtual or

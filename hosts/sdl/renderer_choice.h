@@ -16,7 +16,7 @@ struct RenderSignals {
 
 // True: draw into the window's surface (framebuffer acceleration off);
 // false: let SDL choose a renderer, which is OpenGL where it is available.
-bool UseSoftwareRenderer(const RenderSignals& s);
+bool DrawInWindowSurface(const RenderSignals& s);
 
 // LIBGL_ALWAYS_SOFTWARE set to anything but "0" or "false", or GALLIUM_DRIVER
 // naming one of Mesa's software rasterisers (llvmpipe, softpipe, swr);

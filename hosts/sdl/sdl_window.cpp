@@ -424,11 +424,15 @@ void PictureWindow::Motion(int wx, int wy, bool touch) {
 // that moved drops the warp, and its place counts from then on.
 bool PictureWindow::StillBeforeDeferredWarp() {
   if (!deferred_.wanted) return false;
-  int gx = 0, gy = 0;
-  SDL_GetGlobalMouseState(&gx, &gy);
-  if (gx == deferred_.gx && gy == deferred_.gy) return true;
+  if (PointerStayedForWarp()) return true;
   deferred_.wanted = false;
   return false;
+}
+
+bool PictureWindow::PointerStayedForWarp() const {
+  int gx = 0, gy = 0;
+  SDL_GetGlobalMouseState(&gx, &gy);
+  return gx == deferred_.gx && gy == deferred_.gy;
 }
 
 void PictureWindow::HideHostPointer(bool hide) {
@@ -440,9 +444,7 @@ void PictureWindow::HideHostPointer(bool hide) {
 void PictureWindow::MakeDeferredWarp() {
   if (!deferred_.wanted) return;
   deferred_.wanted = false;
-  int gx = 0, gy = 0;
-  SDL_GetGlobalMouseState(&gx, &gy);
-  if (gx == deferred_.gx && gy == deferred_.gy) MoveHostPointer(deferred_.x, deferred_.y);  // may wait again
+  if (PointerStayedForWarp()) MoveHostPointer(deferred_.x, deferred_.y);  // may wait again
 }
 
 void PictureWindow::MoveHostPointer(int x, int y) {

@@ -77,6 +77,7 @@ class PictureWindow {
   void HideHostPointer(bool hide);
   void MakeDeferredWarp();
   bool StillBeforeDeferredWarp();
+  bool PointerStayedForWarp() const;  // the desktop pointer is where it was when the warp was deferred
 
   PointerSink& sink_;
   SDL_Window* window_ = nullptr;

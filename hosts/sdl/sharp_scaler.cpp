@@ -89,17 +89,6 @@ const uint32_t* SharpScaler::Line(const uint8_t* picture, int row, int left, int
   return line;
 }
 
-void SharpScaler::OutputRowsOf(int first, int last, int& y0, int& y1) const {
-  y0 = height_;
-  y1 = -1;
-  for (int y = 0; y < height_; ++y) {
-    const Tap& r = rows_[static_cast<size_t>(y)];
-    if (r.b < first || r.a > last) continue;  // taps a <= b: this row reads neither end of the range
-    y0 = std::min(y0, y);
-    y1 = y;
-  }
-}
-
 void SharpScaler::ChangedAreas(const uint8_t* before, const uint8_t* after, std::vector<Area>& areas) const {
   areas.clear();
   if (rowReach_.empty()) return;

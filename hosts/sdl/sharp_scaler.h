@@ -27,9 +27,6 @@ class SharpScaler {
     ScaleArea(picture, out, pitch, Whole(), fromRow, toRow, newPicture);
   }
   int Height() const { return height_; }
-  // The output rows that picture rows first to last (inclusive) reach: y0
-  // to y1 inclusive; y0 > y1 when none does.
-  void OutputRowsOf(int first, int last, int& y0, int& y1) const;
   // The output areas to scale again when picture `after` replaces `before`
   // (both 640 × 350): one for each run of changed picture rows, as wide as
   // their changed columns reach; areas whose rows touch or overlap merged

@@ -1,4 +1,4 @@
-// The renderer choice: which signals lead to the software renderer, how the
+// The renderer choice: which signals lead to the window's own surface, how the
 // environment's words are read, and how a render node is found.
 #include "hosts/sdl/renderer_choice.h"
 
@@ -11,11 +11,11 @@
 
 namespace {
 
-TEST(RendererChoice, SoftwareWhereOpenGlWouldBeSoftware) {
+TEST(RendererChoice, WindowSurfaceWhereOpenGlWouldBeSoftware) {
   const struct {
     const char* what;
     RenderSignals s;
-    bool software;
+    bool surface;
   } cases[] = {
       {"a GPU, X server with direct rendering", {false, false, true, true, true}, false},
       {"a GPU, Wayland", {false, false, true, false, false}, false},
@@ -26,7 +26,7 @@ TEST(RendererChoice, SoftwareWhereOpenGlWouldBeSoftware) {
       {"the user named a driver, no GPU", {true, false, false, true, false}, false},
       {"the user named a driver, software GL", {true, true, false, false, false}, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(UseSoftwareRenderer(c.s), c.software) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(DrawInWindowSurface(c.s), c.surface) << c.what;
 }
 
 TEST(RendererChoice, EnvironmentWords) {

@@ -126,9 +126,12 @@ TEST(SharpScaler, ScalingOnlyTheRowsAChangeReachesEqualsTheWholeScale) {
         for (int x = 0; x < PictureWidth; ++x) p[static_cast<size_t>(y) * PictureWidth + x] ^= 5;
       return p;
     }();
-    int y0 = 0, y1 = 0;
-    s.OutputRowsOf(c.first, c.last, y0, y1);
-    ASSERT_LE(y0, y1);
+    std::vector<SharpScaler::Area> areas;
+    s.ChangedAreas(picture.data(), changed.data(), areas);
+    ASSERT_EQ(areas.size(), 1u);  // one run of whole rows: one area, as wide as the output
+    EXPECT_EQ(areas[0].left, 0);
+    EXPECT_EQ(areas[0].right, c.w - 1);
+    const int y0 = areas[0].top, y1 = areas[0].bottom;
     for (int y = y0; y <= y1; y += 16)
       s.ScaleRows(changed.data(), bytes, c.w * 4, y, std::min(y + 16, y1 + 1), y == y0);
     const std::vector<uint32_t> whole = Scaled(changed, c.w, c.h, k);

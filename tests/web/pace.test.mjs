@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import {join} from 'node:path';
 import {test} from 'node:test';
 import {readReference} from './png.mjs';
-import {ARROW, GO, INTERIOR, PARK, REFERENCE, STRIP_START, cursorBox, mark, openVelmor, sharedBrowserAndSite} from './velmor.mjs';
+import {ARROW, GO, INTERIOR, PARK, REFERENCE, STRIP_START, cursorBox, openVelmor, sharedBrowserAndSite} from './velmor.mjs';
 
 const shared = sharedBrowserAndSite();
 const titleReference = readReference(join(REFERENCE, 'title_screen.png'));
@@ -81,13 +81,7 @@ test('the pace: at 1 000 dots/s the figure grows slowly, at full speed at once',
     for (let i = 0; i < 4; i++) await v.page.click('#slower');
     await waitPace(v, '1 000 dots/s', 'four Slower');
     await v.startSelection();
-    const triangle = [[300, 50], [40, 320], [580, 320]];
-    for (const [k, hot] of triangle.entries()) {
-      await v.press(...hot);
-      const want = mark(hot, k + 1);
-      await v.waitPicture(`the mark of point ${k + 1}`, (p) =>
-        [...want].every(([xy, c]) => p.at(...xy.split(',').map(Number)) === c) ? '' : 'no mark yet');
-    }
+    await v.placeTriangle();
     await v.move(...PARK);
     await v.press(...PARK, {button: 'right'});
     await v.waitCursor("the drawing's strip", ARROW, STRIP_START);

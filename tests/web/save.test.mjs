@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {test} from 'node:test';
 import {readRgbPng} from './png.mjs';
-import {ARROW, CLICK_MS, CROSS_HAIR, EXIT, GO, INTERIOR, NEW, PALETTE, PARK, Picture, STRIP_START, cursorBox, mark,
+import {ARROW, CLICK_MS, CROSS_HAIR, EXIT, GO, INTERIOR, NEW, PALETTE, PARK, Picture, STRIP_START, cursorBox,
   openVelmor, sharedBrowserAndSite} from './velmor.mjs';
 
 const shared = sharedBrowserAndSite();
@@ -87,13 +87,7 @@ test('saving: Ctrl+S and the button each download the picture without the cursor
     await v.waitReady();
     await save('the main screen, the button', button, ARROW, STRIP_START);
     await v.press(...NEW, {holdMs: CLICK_MS});
-    const triangle = [[300, 50], [40, 320], [580, 320]];
-    for (const [k, hot] of triangle.entries()) {
-      await v.press(...hot);
-      const want = mark(hot, k + 1);
-      await v.waitPicture(`the mark of point ${k + 1}`, (p) =>
-        [...want].every(([xy, c]) => p.at(...xy.split(',').map(Number)) === c) ? '' : 'no mark yet');
-    }
+    await v.placeTriangle();
     await v.move(...PARK);
     await v.waitCursor('the cross-hair parked', CROSS_HAIR, PARK);
     await save('point selection, Ctrl+S', ctrlS, CROSS_HAIR, PARK);

@@ -6,7 +6,8 @@ import {join} from 'node:path';
 import {test} from 'node:test';
 import {readReference} from './png.mjs';
 import {ARROW, CLICK_MS, CROSS_HAIR, EXIT, GO, INTERIOR, NEW, NOTICE, NOTICE_LAYOUT, PARK, REFERENCE, SELECTION_START,
-  STRIP_START, cursorBox, describe, findTones, framedSwatch, mark, openVelmor, sharedBrowserAndSite, storedPoint} from './velmor.mjs';
+  STRIP_START, TRIANGLE, cursorBox, describe, findTones, framedSwatch, mark, openVelmor, sharedBrowserAndSite,
+  storedPoint} from './velmor.mjs';
 
 const shared = sharedBrowserAndSite();
 
@@ -63,7 +64,7 @@ test('a whole session: title, Go, three points, the figure, New, one point, Exit
     assert.equal(p.count(2, 0, 0, 639, 349) > 10000, true, 'no green ground');
     assert.ok(await v.page.evaluate(() => window.velmorHeard.rate > 0), 'the Go click did not start the audio');
 
-    const triangle = [[300, 50], [40, 320], [580, 320]];
+    const triangle = TRIANGLE;
     let marks = new Map();
     for (let k = 1; k <= 3; k++) marks = await placePoint(v, triangle[k - 1], k, marks);
 

@@ -26,6 +26,7 @@ export const GO = [319, 309];               // the title screen's cursor, on the
 export const SELECTION_START = [318, 174];  // the cross-hair's hot spot when point selection starts
 export const STRIP_START = [511, 19];       // the arrow's hot spot when the button strip starts answering
 export const NEW = [499, 10], EXIT = [614, 10];
+export const TRIANGLE = [[300, 50], [40, 320], [580, 320]];  // three points' cross-hair hot spots
 export const PARK = [300, 200];             // where the cross-hair waits while the picture is read
 export const INTERIOR = [6, 36, 633, 346];  // the drawing area inside its frame
 export const SELECTION_LIMITS = [2, 31, 623, 337];  // point selection's cursor window, screen pixels
@@ -234,6 +235,17 @@ export class Velmor {
     await this.waitReady();
     await this.press(...NEW, {holdMs: CLICK_MS});
     return this.waitCursor('point selection', CROSS_HAIR, SELECTION_START);
+  }
+
+  // In point selection: the three points of a triangle, each pressed and its
+  // mark waited for.
+  async placeTriangle() {
+    for (const [k, hot] of TRIANGLE.entries()) {
+      await this.press(...hot);
+      const want = mark(hot, k + 1);
+      await this.waitPicture(`the mark of point ${k + 1}`, (p) =>
+        [...want].every(([xy, c]) => p.at(...xy.split(',').map(Number)) === c) ? '' : 'no mark yet');
+    }
   }
 
   // The box of the canvas that shows the picture, in CSS pixels, and the device pixel ratio.
