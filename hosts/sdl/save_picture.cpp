@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "hosts/common/picture_fit.h"
+#include "hosts/common/sharp_scaler.h"
 #include "hosts/sdl/picture_file.h"
 #include "hosts/sdl/pictures_folder.h"
 #include "hosts/sdl/png_file.h"
-#include "hosts/sdl/sharp_scaler.h"
 #include "machine/picture.h"
 
 std::vector<uint32_t> ShownPicture(const uint8_t* drawing) {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "hosts/common/picture_fit.h"
-#include "hosts/sdl/sharp_scaler.h"
+#include "hosts/common/sharp_scaler.h"
 #include "machine/picture.h"
 
 // Where the window's input goes.

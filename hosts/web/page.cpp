@@ -12,8 +12,13 @@ EM_JS(void, JsStart, (const uint32_t* palette), { VelmorPage.start(HEAPU32.subar
 EM_JS(int, JsHasScreen, (), { return VelmorPage.hasScreen() ? 1 : 0; });
 EM_JS(int, JsOpenScreen, (), { return VelmorPage.openScreen() ? 1 : 0; });
 EM_JS(void, JsCloseScreen, (), { VelmorPage.closeScreen(); });
-EM_JS(void, JsLayout, (int x, int y, int w, int h), { VelmorPage.layout(x, y, w, h); });
-EM_JS(void, JsPresent, (const uint32_t* pixels, int count), { VelmorPage.present(pixels, count); });
+EM_JS(int, JsLayout, (int x, int y, int w, int h), { return VelmorPage.layout(x, y, w, h) ? 1 : 0; });
+EM_JS(void, JsPresent, (const uint32_t* pixels, int count, int top, int bottom), {
+  VelmorPage.present(pixels, count, top, bottom);
+});
+EM_JS(void, JsPresentView, (const uint32_t* pixels, int w, int h, const int32_t* areas, int count), {
+  VelmorPage.presentView(pixels, w, h, HEAP32.subarray(areas >> 2, (areas >> 2) + 4 * count));
+});
 EM_JS(int, JsTakePaceStep, (), { return VelmorPage.takePaceStep(); });
 EM_JS(void, JsShowPace, (uint32_t dotsPerSecond), { VelmorPage.showPace(dotsPerSecond >>> 0); });
 EM_JS(void, JsShowDoing, (int doing), { VelmorPage.doing(doing); });
@@ -37,8 +42,11 @@ void PageStart(const uint32_t* palette) { JsStart(palette); }
 bool PageHasScreen() { return JsHasScreen() != 0; }
 bool PageOpenScreen() { return JsOpenScreen() != 0; }
 void PageCloseScreen() { JsCloseScreen(); }
-void PageLayout(int x, int y, int width, int height) { JsLayout(x, y, width, height); }
-void PagePresent(const uint32_t* pixels) { JsPresent(pixels, PicturePixels); }
+bool PageLayout(int x, int y, int width, int height) { return JsLayout(x, y, width, height) != 0; }
+void PagePresent(const uint32_t* pixels, int top, int bottom) { JsPresent(pixels, PicturePixels, top, bottom); }
+void PagePresentView(const uint32_t* pixels, int width, int height, const int32_t* areas, int count) {
+  JsPresentView(pixels, width, height, areas, count);
+}
 int PageTakePaceStep() { return JsTakePaceStep(); }
 void PageShowPace(uint32_t dotsPerSecond) { JsShowPace(dotsPerSecond); }
 void PageShowDoing(PageDoing doing) { JsShowDoing(static_cast<int>(doing)); }

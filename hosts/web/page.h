@@ -35,8 +35,17 @@ void PageStart(const uint32_t* palette);  // the 16 colours, 0xRRGGBB
 bool PageHasScreen();
 bool PageOpenScreen();   // shows the picture in place of the console; false without a 2D canvas
 void PageCloseScreen();  // shows the console in its place
-void PageLayout(int x, int y, int width, int height);  // the picture's rectangle in the stage, device pixels
-void PagePresent(const uint32_t* pixels);              // PicturePixels canvas pixels (bytes R, G, B, A) onto the canvas
+// The picture's rectangle in the stage, device pixels; true when the page
+// shows the picture scaled by the host (PagePresentView), false when it
+// scales what PagePresent gives it itself.
+bool PageLayout(int x, int y, int width, int height);
+// PicturePixels canvas pixels (bytes R, G, B, A) onto the canvas, of which
+// only rows top to bottom changed.
+void PagePresent(const uint32_t* pixels, int top, int bottom);
+// The picture as shown, scaled to the rectangle: width × height canvas
+// pixels, of which only `count` areas changed (4 numbers each: top, bottom,
+// left, right, inclusive pixels of the rectangle).
+void PagePresentView(const uint32_t* pixels, int width, int height, const int32_t* areas, int count);
 
 // The drawing's pace and saved pictures, asked for on the page (its bar and
 // keys) and served in the host's turns.

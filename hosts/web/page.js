@@ -29,6 +29,7 @@ var VelmorPage = (function () {
 
   let palette = [];  // '#rrggbb' per colour number, for the console
   let context = null, image = null, bytes = null;
+  let scaled = false, viewImage = null;  // whether the host scales the picture for the view, and its image of it
   let sharp = null;     // VelmorSharpView on the view, once the picture has opened
   let shown = canvas;   // the canvas that shows the picture: the view, or #screen itself where the view cannot draw
 
@@ -293,7 +294,8 @@ var VelmorPage = (function () {
     shown.style.width = w + 'px';
     shown.style.height = h + 'px';
     shown.style.transform = `translate(${x / ratio}px, ${y / ratio}px) scale(${1 / ratio})`;
-    if (sharp) sharp.layout(w, h);
+    scaled = sharp ? sharp.layout(w, h) : false;
+    return scaled;
   }
 
   if (fullButton) {
@@ -630,14 +632,21 @@ var VelmorPage = (function () {
     },
     closeScreen,
     layout,
-    // The pixels stay in the module's memory (which never grows): the image is made on them once.
-    present(at, count) {
+    // The pixels stay in the module's memory: an image is made on them
+    // once, and again when the memory grows (a new buffer) or they move.
+    present(at, count, top, bottom) {
       if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== at) {
         image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, 4 * count), 640, count / 640);
         bytes = new Uint8Array(HEAPU8.buffer, at, 4 * count);
       }
-      context.putImageData(image, 0, 0);
-      if (sharp) sharp.present(bytes);
+      context.putImageData(image, 0, 0, 0, top, 640, bottom - top + 1);
+      if (sharp && !scaled) sharp.present(bytes);
+    },
+    presentView(at, width, height, areas) {
+      const d = viewImage && viewImage.data;
+      if (!d || d.buffer !== HEAPU8.buffer || d.byteOffset !== at || viewImage.width !== width || viewImage.height !== height)
+        viewImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, 4 * width * height), width, height);
+      sharp.put(viewImage, areas);
     },
     input: takeInput,
     takePaceStep() { return paceSteps.length ? paceSteps.shift() : 0; },

@@ -9,12 +9,11 @@
 // and row still counts), edges clamped.
 //
 // WebGL 2 does it in one pass on the GPU. Where WebGL is missing or drawn
-// in software a 2D canvas does it, in two draws (nearest to a whole
-// multiple, then smoothed), which in software costs a fraction of WebGL's:
-// measured in headless Chromium at 960 × 720 and 60 pictures a second,
-// about half a core (all of Chromium's processes; the unsmoothed canvas
-// scaled by the page, a quarter) against three. Built into velmor.js ahead
-// of page.js.
+// in software (there WebGL costs several times what a 2D canvas does) a 2D
+// canvas shows it: enlarging, the host scales the picture itself
+// (hosts/common/sharp_scaler.h, the desktop's scale without a GPU) and puts
+// only the areas that changed; shrinking, this file blends it. Built into
+// velmor.js ahead of page.js.
 var VelmorSharpView = (function () {
   'use strict';
 
@@ -197,7 +196,10 @@ var VelmorSharpView = (function () {
 
     return {
       kind: 'webgl',
-      resized: draw,
+      resized() {
+        draw();
+        return false;
+      },
       // pixels: the picture's bytes R, G, B, A, row by row.
       present(pixels) {
         if (!ready) return;
@@ -231,29 +233,15 @@ var VelmorSharpView = (function () {
     return {first, index: Int32Array.from(index), weight: Float32Array.from(weight)};
   }
 
-  // The 2D canvas's way. Enlarging: `source` (canvas#screen, which holds
-  // the picture) drawn nearest onto a whole multiple, that drawn smoothed
-  // (linear) onto the view. Shrinking on either axis, where the canvas's
-  // own smoothing leaves picture pixels out: the shader's blend computed
-  // here, rows then columns, and put on the view (a rectangle under
-  // 640 × 480, so a few million multiplications a picture).
+  // The 2D canvas's way. Enlarging, the host's scaled picture is put
+  // (putImageData) where it changed. Shrinking on either axis: the shader's
+  // blend computed here from the picture, rows then columns, and put on the
+  // view (a rectangle under 640 × 480, so a few million multiplications a
+  // picture).
   function canvas2d(view, source) {
     const out = view.getContext('2d', {alpha: false});
     if (!out) return null;
-    const wide = document.createElement('canvas');
-    const widened = wide.getContext('2d', {alpha: false});
-    let widen = false;  // false at a prescale of 1 × 1: the source is drawn straight
-    let small = null;   // while shrinking: {cols, rows, across (rows blended along, R, G, B), image}
-
-    function draw() {
-      if (widen) {
-        widened.imageSmoothingEnabled = false;
-        widened.drawImage(source, 0, 0, wide.width, wide.height);
-      }
-      out.imageSmoothingEnabled = true;
-      out.imageSmoothingQuality = 'low';  // linear; 'medium' adds mipmaps, and costs more
-      out.drawImage(widen ? wide : source, 0, 0, view.width, view.height);
-    }
+    let small = null;  // while shrinking: {cols, rows, across (rows blended along, R, G, B), image}
 
     // (Plain names, not a destructuring of `small`: the build's JavaScript
     // optimiser drops object patterns in declarations.)
@@ -296,19 +284,23 @@ var VelmorSharpView = (function () {
       kind: 'canvas',
       resized() {
         const [w, h] = [view.width, view.height], [kx, ky] = prescaleFor(w, h);
-        if (w < WIDTH || h < HEIGHT) {
-          small = {cols: tentTaps(w, WIDTH, kx), rows: tentTaps(h, HEIGHT, ky),
-            across: new Float32Array(HEIGHT * w * 3), image: new ImageData(w, h)};
-          shrink(source.getContext('2d').getImageData(0, 0, WIDTH, HEIGHT).data);
-          return;
+        if (w >= WIDTH && h >= HEIGHT) {
+          small = null;
+          return true;
         }
-        small = null;
-        widen = kx > 1 || ky > 1;
-        if (wide.width !== WIDTH * kx || wide.height !== HEIGHT * ky) [wide.width, wide.height] = [WIDTH * kx, HEIGHT * ky];
-        draw();
+        small = {cols: tentTaps(w, WIDTH, kx), rows: tentTaps(h, HEIGHT, ky),
+          across: new Float32Array(HEIGHT * w * 3), image: new ImageData(w, h)};
+        shrink(source.getContext('2d').getImageData(0, 0, WIDTH, HEIGHT).data);
+        return false;
       },
       present(pixels) {
-        if (small) shrink(pixels); else draw();
+        if (small) shrink(pixels);
+      },
+      // image: the scaled picture, as large as the view; areas: top,
+      // bottom, left, right (inclusive) of each area that changed.
+      put(image, areas) {
+        for (let i = 0; i + 3 < areas.length; i += 4)
+          out.putImageData(image, 0, 0, areas[i + 2], areas[i], areas[i + 3] - areas[i + 2] + 1, areas[i + 1] - areas[i] + 1);
       },
     };
   }
@@ -327,11 +319,14 @@ var VelmorSharpView = (function () {
     return {
       // The shown rectangle, device pixels: the canvas gets one pixel per
       // device pixel (which clears it), and the picture is drawn again.
+      // True when the caller scales the picture from now on, and gives it
+      // to put() instead of present().
       layout(w, h) {
         if (view.width !== w || view.height !== h) [view.width, view.height] = [w, h];
-        way.resized();
+        return way.resized();
       },
       present: way.present,
+      put: way.put,
     };
   };
 })();

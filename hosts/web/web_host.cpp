@@ -26,8 +26,10 @@
 #include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "hosts/common/picture_fit.h"
+#include "hosts/common/sharp_scaler.h"
 #include "hosts/web/page.h"
 #include "machine/host.h"
 #include "machine/picture.h"
@@ -99,7 +101,11 @@ class WebHost final : public Host {
   void NoteDoing(Activity activity, bool idle);
   bool PictureChanged() const { return open_ && (mustPresent_ || MachinePictureChanged()); }
   void Present();
-  void ToCanvas();  // frame_ to rgba_
+  // picture into view_ where it differs from shown_ (all of it when whole), then onto the page
+  void ScaleView(const uint8_t* picture, bool whole);
+  // Rows fromRow to toRow - 1 of a picture into canvas pixels.
+  void ToCanvas(const uint8_t* picture, uint32_t* out, int fromRow = 0, int toRow = PictureHeight);
+  void MakeColours();
 
   bool open_ = false;
   bool mustPresent_ = true;  // a newly opened canvas shows the picture even if unchanged
@@ -127,12 +133,21 @@ class WebHost final : public Host {
 
   PagePointer pointers_[PagePointerMax] = {};
   uint8_t frame_[PicturePixels] = {};
-  uint32_t rgba_[PicturePixels] = {};  // the canvas's pixels, bytes R, G, B, A
+  uint32_t rgba_[PicturePixels] = {};   // the canvas's pixels, bytes R, G, B, A
+  uint32_t saved_[PicturePixels] = {};  // the same of the drawing without the cursor, for saves
   // The picture the canvas shows: a present of the same picture is left out
   // (a figure at full speed soon only plots dots on lit pixels, and smoothing
   // the view again costs the frame its time where the browser draws in software).
   uint8_t shown_[PicturePixels] = {};
   uint32_t colour_[16] = {};  // colour number to a canvas pixel
+  // Where the page draws in software, the picture is scaled here (sharp, as
+  // the desktop's window without a GPU), and the page is given only the
+  // areas that changed: a paced drawing changes a few dots a frame, which
+  // costs the page a few small copies instead of smoothing the whole view.
+  bool scaling_ = false;
+  SharpScaler scaler_;
+  std::vector<uint32_t> view_;  // rect_.w × rect_.h canvas pixels
+  std::vector<SharpScaler::Area> areas_;
 };
 
 bool WebHost::OpenWindow() {
@@ -156,10 +171,19 @@ void WebHost::CloseWindow() {
   open_ = false;
 }
 
+// A new rectangle clears the view: a scaling host shows what was shown in it again.
 void WebHost::Relayout(const PageInput& in) {
   rect_ = FitPicture(in.stageWidth, in.stageHeight);
   layout_ = in.layout;
-  PageLayout(rect_.x, rect_.y, rect_.w, rect_.h);
+  scaling_ = PageLayout(rect_.x, rect_.y, rect_.w, rect_.h);
+  if (!scaling_) {
+    view_ = {};
+    return;
+  }
+  MakeColours();
+  scaler_.Configure(rect_.w, rect_.h, PrescaleFor(rect_), colour_);
+  view_.assign(static_cast<size_t>(rect_.w) * static_cast<size_t>(rect_.h), 0);
+  ScaleView(shown_, true);
 }
 
 uint64_t WebHost::NowUs() {
@@ -207,24 +231,55 @@ void WebHost::TakeRequests() {
 
 void WebHost::SaveDrawing(int saves) {
   MachineCopyDrawing(frame_);
-  ToCanvas();
-  PageSaveDrawing(rgba_, saves);  // the canvas keeps its own copy of what was presented
+  ToCanvas(frame_, saved_);
+  PageSaveDrawing(saved_, saves);
 }
 
-void WebHost::ToCanvas() {
-  if (colour_[15] == 0)
-    for (int i = 0; i < 16; ++i)
-      colour_[i] = 0xFF000000u | (Palette[i] & 0xFF) << 16 | (Palette[i] & 0xFF00) | (Palette[i] >> 16 & 0xFF);
-  for (int i = 0; i < PicturePixels; ++i) rgba_[i] = colour_[frame_[i]];
+void WebHost::MakeColours() {
+  if (colour_[15] != 0) return;
+  for (int i = 0; i < 16; ++i)
+    colour_[i] = 0xFF000000u | (Palette[i] & 0xFF) << 16 | (Palette[i] & 0xFF00) | (Palette[i] >> 16 & 0xFF);
+}
+
+void WebHost::ToCanvas(const uint8_t* picture, uint32_t* out, int fromRow, int toRow) {
+  MakeColours();
+  for (int i = fromRow * PictureWidth; i < toRow * PictureWidth; ++i) out[i] = colour_[picture[i]];
+}
+
+void WebHost::ScaleView(const uint8_t* picture, bool whole) {
+  if (whole)
+    areas_.assign(1, scaler_.Whole());
+  else
+    scaler_.ChangedAreas(shown_, picture, areas_);
+  auto* out = reinterpret_cast<uint8_t*>(view_.data());
+  const int pitch = rect_.w * 4;
+  bool first = true;
+  for (const SharpScaler::Area& a : areas_) {
+    scaler_.ScaleArea(picture, out, pitch, a, a.top, a.bottom + 1, first);
+    first = false;
+  }
+  static_assert(sizeof(SharpScaler::Area) == 4 * sizeof(int32_t));
+  PagePresentView(view_.data(), rect_.w, rect_.h, reinterpret_cast<const int32_t*>(areas_.data()),
+                  static_cast<int>(areas_.size()));
 }
 
 void WebHost::Present() {
   MachineTakePicture(frame_);
   const bool must = std::exchange(mustPresent_, false);
-  if (!must && std::memcmp(frame_, shown_, sizeof shown_) == 0) return;
+  // The rows that changed: the canvas's pixels are made and put for them alone.
+  int top = 0, bottom = PictureHeight - 1;
+  if (!must) {
+    const auto same = [&](int row) {
+      return std::memcmp(frame_ + row * PictureWidth, shown_ + row * PictureWidth, PictureWidth) == 0;
+    };
+    while (top < PictureHeight && same(top)) ++top;
+    if (top == PictureHeight) return;
+    while (same(bottom)) --bottom;
+  }
+  if (scaling_) ScaleView(frame_, must);
   std::memcpy(shown_, frame_, sizeof shown_);
-  ToCanvas();
-  PagePresent(rgba_);
+  ToCanvas(frame_, rgba_, top, bottom + 1);
+  PagePresent(rgba_, top, bottom);
 }
 
 // A drawing slice runs to its margin before the next refresh: counted from

@@ -1,7 +1,7 @@
 // The software sharp scale against the filter it stands for: nearest to a
 // whole multiple, then linear with texel centres and clamped edges, worked out
 // here in floating point, pixel by pixel.
-#include "hosts/sdl/sharp_scaler.h"
+#include "hosts/common/sharp_scaler.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 import {readRgbPng} from './png.mjs';
 import {Shown} from './shown.mjs';
-import {openVelmor, sharedBrowserAndSite} from './velmor.mjs';
+import {PARK, openVelmor, sharedBrowserAndSite} from './velmor.mjs';
 
 const shared = sharedBrowserAndSite();
 
@@ -116,6 +116,32 @@ for (const [renderer, init, scaling] of renderers) {
       }
     });
   }
+
+  // A paced drawing changes dots all over the picture each frame, and the
+  // page is given only the areas that changed: none may be left out or
+  // put in the wrong place. The tab is then hidden, which holds the program
+  // still while the stage is looked at.
+  test(`pixels through ${renderer}: a figure growing at 10 000 dots/s`, async () => {
+    const v = await openVelmor(shared.browser, shared.site.url, {viewport: {width: 1600, height: 1200}, init});
+    try {
+      await v.startSelection();
+      await v.placeTriangle();
+      for (let i = 0; i < 3; i++) await v.page.keyboard.press('Minus');
+      await v.page.waitForFunction(() => /^10 000 dots/.test(document.getElementById('pace').textContent));
+      const lit = async () => (await v.picture()).pixels.filter((c) => c !== 0).length;
+      const before = await lit();
+      await v.press(...PARK, {button: 'right'});
+      await v.page.waitForTimeout(1500);
+      await v.setHidden(true);
+      await v.page.waitForTimeout(100);  // the turn under way ends
+      const grown = await lit() - before;
+      assert.ok(grown > 5000, `the figure lit only ${grown} picture pixels`);
+      await check(v, 'a growing figure', scaling);
+      assert.deepEqual(v.errors, []);
+    } finally {
+      await v.close();
+    }
+  });
 
   test(`pixels through ${renderer}: after a resize and a change of pixel ratio`, async () => {
     const v = await openVelmor(shared.browser, shared.site.url, {viewport: {width: 700, height: 700}, init});

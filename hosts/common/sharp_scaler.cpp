@@ -1,6 +1,6 @@
 // The sharp scale: sample taps per axis worked out once per size, then per
 // picture a horizontal pass per picture row and a vertical blend per output row.
-#include "hosts/sdl/sharp_scaler.h"
+#include "hosts/common/sharp_scaler.h"
 
 #include <algorithm>
 #include <cmath>
