@@ -14,6 +14,8 @@ var VelmorPage = (function () {
   const FADE_S = 0.002;       // a tone's rise and fall, against clicks (seconds)
   const AUDIO_LEAD_S = 0.04;  // tones are scheduled this far behind the run clock (seconds)
   const LOUDNESS = 0.25;      // of full scale
+  const SILENCE_MS = 2000;    // silent this long, the audio context is suspended (it costs a core's percents running)
+  const WAKE_AUDIO_MS = 250;  // tones asked for while it resumes wait this long at most, then are let go
 
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');  // the picture, 640 × 350: what the tests read
@@ -316,7 +318,7 @@ var VelmorPage = (function () {
       if (hiddenSince >= 0) hiddenTotal += performance.now() - hiddenSince;
       hiddenSince = -1;
       lastFrameTime = -1;
-      if (audio) audio.resume().catch(() => {});
+      if (audio) audio.resume().then(armSilence, () => {});
       if (waiter) {
         if (waiter.wakeOn & WAKE_FRAME) askFrame();
         armTimer();
@@ -328,6 +330,40 @@ var VelmorPage = (function () {
   // ---- the speaker ----
   let audio = null, master = null, voice = null;  // voice: {oscillator, gain} while a tone sounds
   let audioOffset = 0;  // audio time (s) = run clock (s) + audioOffset, for the tone sounding
+  let silence = 0;      // the timer that suspends a silent context
+  let waking = null;    // tone changes asked for while a context suspended for silence resumes, [hertz, atMs]
+  let everRan = false;  // a tone has played: the page may resume the context itself
+
+  // Once the speaker has been silent for SILENCE_MS the context is
+  // suspended, and its next tone resumes it (the first press of the page
+  // allowed it to run).
+  function armSilence() {
+    clearTimeout(silence);
+    if (!audio || voice || document.hidden) return;
+    silence = setTimeout(() => {
+      if (audio && !voice && !waking && audio.state === 'running' && !document.hidden) audio.suspend().catch(() => {});
+    }, SILENCE_MS);
+  }
+
+  // A tone for a context suspended for silence: played once it runs again
+  // (late by the time that took, its changes as far apart as asked),
+  // unless that took too long.
+  function wakeAudio(hertz, atMs) {
+    if (waking) {
+      waking.push([hertz, atMs]);
+      return;
+    }
+    waking = [[hertz, atMs]];
+    const asked = now();
+    audio.resume().then(() => {
+      const changes = waking;
+      waking = null;
+      if (!audio || audio.state !== 'running' || now() - asked > WAKE_AUDIO_MS) return armSilence();
+      for (const change of changes) play(change[0], change[1]);
+    }, () => {
+      waking = null;
+    });
+  }
 
   // Browsers start audio only from a user's gesture: the first press (Go).
   function startAudio() {
@@ -341,7 +377,7 @@ var VelmorPage = (function () {
         master.gain.value = LOUDNESS;
         master.connect(audio.destination);
       }
-      if (audio.state === 'suspended' && !document.hidden) audio.resume().catch(() => {});
+      if (audio.state === 'suspended' && !document.hidden) audio.resume().then(armSilence, () => {});
     } catch (err) {
       audio = false;  // no audio: the program runs silent
     }
@@ -371,10 +407,16 @@ var VelmorPage = (function () {
   // gesture, or suspended in a hidden tab, stays silent); a tone sounding is
   // always stopped.
   function play(hertz, atMs) {
+    if (audio && (waking || (audio.state === 'suspended' && !voice && hertz > 0 && !document.hidden && everRan))) {
+      wakeAudio(hertz, atMs);
+      return;
+    }
     if (!audio || (audio.state !== 'running' && !(voice && hertz === 0))) {
       if (!audio) voice = null;
       return;
     }
+    everRan = true;
+    clearTimeout(silence);
     try {
       const t = audioTime(atMs);
       if (hertz > 0) {
@@ -396,6 +438,7 @@ var VelmorPage = (function () {
         voice.gain.gain.linearRampToValueAtTime(0, t + FADE_S);
         voice.oscillator.stop(t + FADE_S + 0.01);
         voice = null;
+        armSilence();
       }
     } catch (err) {
       voice = null;

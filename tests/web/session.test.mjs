@@ -153,3 +153,40 @@ test('a whole session: title, Go, three points, the figure, New, one point, Exit
     await v.close();
   }
 });
+
+// An audio device that takes 150 ms to start again, as a real one may: the
+// beep that follows a click comes before the press has resumed it.
+function slowResume() {
+  const resume = AudioContext.prototype.resume;
+  AudioContext.prototype.resume = function () {
+    return new Promise((done) => setTimeout(done, 150)).then(() => resume.call(this));
+  };
+}
+
+// A page left silent suspends its audio context (a running one costs the
+// machine its time even in silence); the next beep resumes it and sounds
+// whole, as long as asked.
+test('the speaker: silence suspends the audio, and the next beep still sounds whole', async () => {
+  const v = await openVelmor(shared.browser, shared.site.url, {init: [slowResume]});
+  try {
+    await v.startSelection();
+    const state = () => v.page.evaluate(() => window.velmorAudio && window.velmorAudio.state);
+    await v.press(...TRIANGLE[0]);
+    await v.page.waitForFunction(() => window.velmorAudio && window.velmorAudio.state === 'running');
+    await v.page.waitForFunction(() => window.velmorAudio.state === 'suspended', null, {timeout: 5000});
+    await v.press(...TRIANGLE[1]);
+    await v.page.waitForFunction(() => window.velmorAudio.state === 'running', null, {timeout: 2000});
+    await v.page.waitForTimeout(400);  // the beep's 100 ms, and its lead
+    const {rate, samples} = await v.heard();
+    const tones = findTones(samples, rate);
+    assert.equal(tones.length, 2, `tones: ${JSON.stringify(tones.map(([a, b, hz]) => [a, b - a + 1, Math.round(hz)]))}`);
+    for (const [i, [first, last]] of tones.entries()) {
+      const ms = (last - first + 1) * 1000 / rate;
+      assert.ok(Math.abs(ms - 100) <= 5, `tone ${i + 1} lasts ${ms.toFixed(1)} ms`);
+    }
+    assert.equal(await state(), 'running', 'suspended while the beep sounded');
+    assert.deepEqual(v.errors, [], 'page errors');
+  } finally {
+    await v.close();
+  }
+});

@@ -109,7 +109,8 @@ export async function serveSite() {
 }
 
 // Everything the page's speaker plays, sample by sample: whatever is
-// connected to an audio context's output also feeds a recorder.
+// connected to an audio context's output also feeds a recorder
+// (velmorHeard); the context is window.velmorAudio.
 function tapAudio() {
   window.velmorHeard = {rate: 0, samples: []};
   const connect = AudioNode.prototype.connect;
@@ -124,6 +125,7 @@ function tapAudio() {
         };
         connect.call(tap, target);
         context.velmorTap = tap;
+        window.velmorAudio = context;
       }
       connect.call(this, context.velmorTap);
     }
@@ -145,7 +147,8 @@ function switchableVisibility() {
 
 // One page of Velmor in its own browser context. options: viewport
 // ({width, height}, CSS pixels), scale (device pixel ratio), touch, init
-// (scripts run before the page's own), url.
+// (scripts run before the page's own), url, hear (false: the page's sound
+// is not recorded, as for a benchmark of the page alone).
 export async function openVelmor(browser, url, options = {}) {
   const context = await browser.newContext({
     viewport: options.viewport || {width: 960, height: 760},
@@ -167,7 +170,7 @@ export async function openVelmorIn(context, url, options = {}) {
   page.on('console', (m) => {
     if (m.type() === 'error' || m.type() === 'warning') warnings.push(m.text());
   });
-  await page.addInitScript(tapAudio);
+  if (options.hear !== false) await page.addInitScript(tapAudio);
   await page.addInitScript(switchableVisibility);
   for (const script of options.init || []) await page.addInitScript(script);
   if (options.route) await options.route(page);
