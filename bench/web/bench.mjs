@@ -1,7 +1,10 @@
 // The browser version's figures, printed as "name value unit  # note";
 // nothing here asserts a time. Run by scripts/bench-web, which builds what
 // it names:
-//   node bench.mjs NATIVE_BARE_LOOP BARE_WEB_DIR [seconds]
+//   node bench.mjs NATIVE_BARE_LOOP BARE_WEB_DIR [seconds] [--against SITE_DIR]
+// With --against, the drawing's figures are measured in the same run for
+// another build of the site too (the same names, prefixed "against."),
+// each after the shipped site's.
 // - the drawing loop's dots per second in headless Chromium (three points,
 //   counted by the random seed, which advances once per dot), beside the
 //   native bare loop and the bare loop as WebAssembly, in this one run;
@@ -10,7 +13,10 @@
 //   figure grows at the slowest pace (1 000 dots/s, set with the page's
 //   - key), beside the same two for a reference page that only animates: a
 //   640 × 350 canvas shown at the same size by CSS, one pixel changed a
-//   frame (what the browser spends on any page presenting 60 times a second);
+//   frame (what the browser spends on any page presenting 60 times a second),
+//   and a canvas as large as the shown picture given as many small areas a
+//   frame as the paced figure's dots (what a page showing that drawing at
+//   one canvas pixel a device pixel cannot spend less than);
 // - the site's .wasm + .js, gzipped.
 import {execFileSync} from 'node:child_process';
 import {readdirSync, readFileSync} from 'node:fs';
@@ -19,9 +25,12 @@ import {gzipSync} from 'node:zlib';
 import {serve} from '../../hosts/web/serve.mjs';
 import {ARROW, PARK, SITE, STRIP_START, launch, openVelmor, serveSite} from '../../tests/web/velmor.mjs';
 
-const [nativeLoop, bareWebDir, secondsArg] = process.argv.slice(2);
-if (!nativeLoop || !bareWebDir) {
-  console.error('usage: node bench.mjs NATIVE_BARE_LOOP BARE_WEB_DIR [seconds]');
+const args = process.argv.slice(2);
+const againstAt = args.indexOf('--against');
+const againstDir = againstAt >= 0 ? args.splice(againstAt, 2)[1] : null;
+const [nativeLoop, bareWebDir, secondsArg] = args;
+if (!nativeLoop || !bareWebDir || (againstAt >= 0 && !againstDir)) {
+  console.error('usage: node bench.mjs NATIVE_BARE_LOOP BARE_WEB_DIR [seconds] [--against SITE_DIR]');
   process.exit(2);
 }
 const seconds = Number(secondsArg || 3);
@@ -66,12 +75,12 @@ function timeWaits() {
   }, 0);
 }
 
-// When the first picture reached the canvas (ms since navigation).
+// When each picture reached the picture's canvas (ms since navigation).
 function stampFirstPresent() {
   const put = CanvasRenderingContext2D.prototype.putImageData;
   window.velmorPresents = [];
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    window.velmorPresents.push(performance.now());
+    if (this.canvas.id === 'screen') window.velmorPresents.push(performance.now());
     return put.apply(this, args);
   };
 }
@@ -95,7 +104,7 @@ async function webBare(browser) {
 }
 
 async function drawing(browser, url) {
-  const v = await openVelmor(browser, url, {viewport: {width: 1000, height: 800}, init: [stampFirstPresent, timeWaits]});
+  const v = await openVelmor(browser, url, {viewport: {width: 1000, height: 800}, init: [stampFirstPresent, timeWaits], hear: false});
   try {
     await v.startSelection();
     await v.placeTriangle();
@@ -123,7 +132,7 @@ async function drawing(browser, url) {
 async function toTitle(browser, url, runs = 7) {
   const times = [];
   for (let i = 0; i < runs; i++) {
-    const v = await openVelmor(browser, url, {init: [stampFirstPresent]});
+    const v = await openVelmor(browser, url, {init: [stampFirstPresent], hear: false});
     try {
       await v.waitTitle();
       times.push(await v.page.evaluate(() => window.velmorPresents[0]));
@@ -159,7 +168,7 @@ async function cpuShares(browser) {
 }
 
 async function idleCpu(browser, url) {
-  const v = await openVelmor(browser, url);
+  const v = await openVelmor(browser, url, {hear: false});
   try {
     await v.waitTitle();
     await v.page.waitForTimeout(1000);
@@ -170,7 +179,7 @@ async function idleCpu(browser, url) {
 }
 
 async function pacedCpu(browser, url) {
-  const v = await openVelmor(browser, url, {viewport: {width: 1280, height: 1024}});
+  const v = await openVelmor(browser, url, {viewport: {width: 1280, height: 1024}, hear: false});
   try {
     await v.startSelection();
     await v.placeTriangle();
@@ -207,6 +216,29 @@ async function animationCpu(browser) {
   }
 }
 
+// The floor: a canvas the size of the picture as shown at 1280 × 1024
+// (1232 × 924 device pixels), given 17 areas of 3 × 4 pixels a frame, about
+// what a frame of the paced figure changes.
+async function putsCpu(browser) {
+  const context = await browser.newContext({viewport: {width: 1280, height: 1024}});
+  try {
+    const page = await context.newPage();
+    await page.setContent(`<body style="margin:0;background:#000"><canvas width="1232" height="924"></canvas><script>
+      const c = document.querySelector('canvas').getContext('2d', {alpha: false});
+      const image = new ImageData(1232, 924);
+      for (let i = 0; i < image.data.length; i++) image.data[i] = i % 4 === 3 ? 255 : (i * 7) & 255;
+      (function frame() {
+        for (let k = 0; k < 17; k++) c.putImageData(image, 0, 0, Math.random() * 1229 | 0, Math.random() * 920 | 0, 3, 4);
+        requestAnimationFrame(frame);
+      })();
+    </script></body>`);
+    await page.waitForTimeout(1000);
+    return await cpuShares(browser);
+  } finally {
+    await context.close();
+  }
+}
+
 function siteSize() {
   let raw = 0, zipped = 0;
   for (const name of readdirSync(SITE)) {
@@ -221,12 +253,21 @@ function siteSize() {
 const bare = await nativeBare();
 const browser = await launch();
 const site = await serveSite();
+const against = againstDir ? await serve(againstDir) : null;
+// The shipped site's figure, then the other build's (prefixed "against.").
+async function both(measure, show) {
+  show('', await measure(site.url));
+  if (against) show('against.', await measure(against.url));
+}
 try {
-  console.log(`# headless Chromium ${browser.version()}; ${seconds} s runs`);
-  const web = await drawing(browser, site.url);
-  figure('web.dots_per_second', web.rate, 'dots/s', 'DrawChaos, three points, headless Chromium');
-  figure('web.presents_per_second', web.presents, '1/s', 'while drawing');
-  figure('web.drawing_share', web.share, '', 'of the time, the rest the browser\'s (frames, input)');
+  console.log(`# headless Chromium ${browser.version()}; ${seconds} s runs${againstDir ? '; against ' + againstDir : ''}`);
+  let web = null;
+  await both((url) => drawing(browser, url), (p, w) => {
+    web = web || w;
+    figure(p + 'web.dots_per_second', w.rate, 'dots/s', 'DrawChaos, three points, headless Chromium');
+    figure(p + 'web.presents_per_second', w.presents, '1/s', 'while drawing');
+    figure(p + 'web.drawing_share', w.share, '', 'of the time, the rest the browser\'s (frames, input)');
+  });
   figure('native.bare_dots_per_second', bare, 'dots/s', 'bench/bare_dots.cpp, native, this run');
   figure('web_to_native_bare_ratio', web.rate / bare, '', 'goal: 0.5 or more');
   const wasmBare = await webBare(browser);
@@ -240,13 +281,17 @@ try {
   const cpu = await idleCpu(browser, site.url);
   figure('web.idle_title_cpu_share', cpu.renderer, 'cores', "the page's renderer process; goal under 0.05");
   figure('web.idle_title_browser_cpu_share', cpu.browser, 'cores', 'all of Chromium\'s processes');
-  const paced = await pacedCpu(browser, site.url);
-  figure('web.drawing_1000_dots_per_second_cpu_share', paced.renderer, 'cores', "the page's renderer process, 1280 x 1024");
-  figure('web.drawing_1000_dots_per_second_browser_cpu_share', paced.browser, 'cores',
-         'all of Chromium\'s processes; goal under 0.05');
+  await both((url) => pacedCpu(browser, url), (p, paced) => {
+    figure(p + 'web.drawing_1000_dots_per_second_cpu_share', paced.renderer, 'cores', "the page's renderer process, 1280 x 1024");
+    figure(p + 'web.drawing_1000_dots_per_second_browser_cpu_share', paced.browser, 'cores',
+           'all of Chromium\'s processes; goal under 0.05');
+  });
   const reference = await animationCpu(browser);
   figure('web.reference_animation_cpu_share', reference.renderer, 'cores', 'a canvas changing one pixel a frame, renderer');
   figure('web.reference_animation_browser_cpu_share', reference.browser, 'cores', 'the same, all of Chromium\'s processes');
+  const puts = await putsCpu(browser);
+  figure('web.reference_puts_cpu_share', puts.renderer, 'cores', 'a 1232 x 924 canvas, 17 small areas put a frame, renderer');
+  figure('web.reference_puts_browser_cpu_share', puts.browser, 'cores', 'the same, all of Chromium\'s processes');
 
   const size = siteSize();
   figure('web.site_js_wasm_bytes', size.raw, 'bytes');
@@ -254,4 +299,5 @@ try {
 } finally {
   await browser.close();
   site.server.close();
+  against?.server.close();
 }

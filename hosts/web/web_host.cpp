@@ -103,8 +103,8 @@ class WebHost final : public Host {
   void Present();
   // picture into view_ where it differs from shown_ (all of it when whole), then onto the page
   void ScaleView(const uint8_t* picture, bool whole);
-  // Rows fromRow to toRow - 1 of a picture into canvas pixels.
-  void ToCanvas(const uint8_t* picture, uint32_t* out, int fromRow = 0, int toRow = PictureHeight);
+  // `count` pixels of a picture into canvas pixels.
+  void ToCanvas(const uint8_t* picture, uint32_t* out, int count = PicturePixels);
   void MakeColours();
 
   bool open_ = false;
@@ -241,9 +241,9 @@ void WebHost::MakeColours() {
     colour_[i] = 0xFF000000u | (Palette[i] & 0xFF) << 16 | (Palette[i] & 0xFF00) | (Palette[i] >> 16 & 0xFF);
 }
 
-void WebHost::ToCanvas(const uint8_t* picture, uint32_t* out, int fromRow, int toRow) {
+void WebHost::ToCanvas(const uint8_t* picture, uint32_t* out, int count) {
   MakeColours();
-  for (int i = fromRow * PictureWidth; i < toRow * PictureWidth; ++i) out[i] = colour_[picture[i]];
+  for (int i = 0; i < count; ++i) out[i] = colour_[picture[i]];
 }
 
 void WebHost::ScaleView(const uint8_t* picture, bool whole) {
@@ -263,22 +263,33 @@ void WebHost::ScaleView(const uint8_t* picture, bool whole) {
                   static_cast<int>(areas_.size()));
 }
 
+// Only the pixels that changed are made into canvas pixels again, eight
+// at a time, and only the rows they are in are put on the canvas.
 void WebHost::Present() {
   MachineTakePicture(frame_);
   const bool must = std::exchange(mustPresent_, false);
-  // The rows that changed: the canvas's pixels are made and put for them alone.
   int top = 0, bottom = PictureHeight - 1;
-  if (!must) {
-    const auto same = [&](int row) {
-      return std::memcmp(frame_ + row * PictureWidth, shown_ + row * PictureWidth, PictureWidth) == 0;
-    };
-    while (top < PictureHeight && same(top)) ++top;
-    if (top == PictureHeight) return;
-    while (same(bottom)) --bottom;
+  if (must) {
+    ToCanvas(frame_, rgba_);
+  } else {
+    top = PictureHeight;
+    bottom = -1;
+    for (int row = 0; row < PictureHeight; ++row) {
+      const int start = row * PictureWidth;
+      if (std::memcmp(frame_ + start, shown_ + start, PictureWidth) == 0) continue;
+      for (int i = start; i < start + PictureWidth; i += 8) {
+        uint64_t now, was;
+        std::memcpy(&now, frame_ + i, 8);
+        std::memcpy(&was, shown_ + i, 8);
+        if (now != was) ToCanvas(frame_ + i, rgba_ + i, 8);
+      }
+      top = std::min(top, row);
+      bottom = row;
+    }
+    if (bottom < 0) return;
   }
   if (scaling_) ScaleView(frame_, must);
   std::memcpy(shown_, frame_, sizeof shown_);
-  ToCanvas(frame_, rgba_, top, bottom + 1);
   PagePresent(rgba_, top, bottom);
 }
 
