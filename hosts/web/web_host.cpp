@@ -365,15 +365,15 @@ void WebHost::Idle(uint64_t untilUs) {
   WaitPresenting(WakeOnInput | WakeOnTime, until);
 }
 
-// A drawing at a set pace waits until its batch is due, presenting at each
-// refresh meanwhile; input ends the wait.
+// A drawing at a set pace waits until its batch is due; input ends the
+// wait. A batch that changed the picture waits for the display's next
+// refresh instead, presents and goes on, and the batches that came due
+// meanwhile are drawn at once (the pace counts every dot from its start,
+// so it holds): the page wakes once a refresh, not once a batch.
 void WebHost::Paced(uint64_t untilUs) {
   const uint64_t real = RealUs(), until = untilUs + lagUs_;
   SetLag(0, real);
-  for (;;) {
-    const int woke = WaitPresenting(WakeOnInput | WakeOnTime, until);
-    if (woke != WakeOnFrame || RealUs() >= until) break;
-  }
+  WaitPresenting(PictureChanged() ? WakeOnInput : WakeOnInput | WakeOnTime, until);
 }
 
 // A delay waits until the run clock reaches its deadline, which is on the
