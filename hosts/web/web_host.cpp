@@ -8,8 +8,9 @@
 // - in a drawing at full pace, lets the drawing run in slices that end
 //   shortly before the display's next refresh: then it presents the
 //   picture, waits for that refresh and takes the input that came;
-// - in a drawing at a set pace, waits until the batch drawn is due or input
-//   comes, presenting at each refresh meanwhile;
+// - in a drawing at a set pace, waits until the display's next refresh when
+//   the batch drawn changed the picture (then presents it), else until the
+//   batch is due, or until input comes;
 // - in an idle polling loop, waits until the time the machine gives or until
 //   input comes, presenting at the next refresh when the picture changed;
 // - in a delay, waits the same way until the delay's deadline.
@@ -17,7 +18,8 @@
 // turns show it (NoteDoing). After every wait it hands the pointer's queued
 // events to the driver, in order, each with its time and its picture pixel,
 // steps the pace as the page asked (showing the pace in force), and hands
-// the page the drawing for the saves asked for. The page also gets the
+// the page the drawing for the saves asked for. Where the page draws in
+// software, the host also scales the picture for it (ScaleView). The page also gets the
 // drawing when the picture closes, for saves after that.
 #include "hosts/web/web_host.h"
 
