@@ -194,21 +194,13 @@ async function pacedCpu(browser, url) {
   }
 }
 
-// The reference: nothing but a canvas that changes one pixel a frame.
-async function animationCpu(browser) {
+// A reference page at the paced figure's viewport: only `body`, a canvas
+// and its script.
+async function referenceCpu(browser, body) {
   const context = await browser.newContext({viewport: {width: 1280, height: 1024}});
   try {
     const page = await context.newPage();
-    await page.setContent(`<body style="margin:0;background:#000"><canvas width="640" height="350"
-      style="width:1232px;height:924px"></canvas><script>
-      const c = document.querySelector('canvas').getContext('2d');
-      let i = 0;
-      (function frame() {
-        c.fillStyle = i % 2 ? '#fff' : '#000';
-        c.fillRect(i++ % 640, 0, 1, 1);
-        requestAnimationFrame(frame);
-      })();
-    </script></body>`);
+    await page.setContent(`<body style="margin:0;background:#000">${body}</body>`);
     await page.waitForTimeout(1000);
     return await cpuShares(browser);
   } finally {
@@ -216,28 +208,29 @@ async function animationCpu(browser) {
   }
 }
 
+// Nothing but a canvas that changes one pixel a frame.
+const ANIMATION = `<canvas width="640" height="350" style="width:1232px;height:924px"></canvas><script>
+  const c = document.querySelector('canvas').getContext('2d');
+  let i = 0;
+  (function frame() {
+    c.fillStyle = i % 2 ? '#fff' : '#000';
+    c.fillRect(i++ % 640, 0, 1, 1);
+    requestAnimationFrame(frame);
+  })();
+</script>`;
+
 // The floor: a canvas the size of the picture as shown at 1280 × 1024
 // (1232 × 924 device pixels), given 17 areas of 3 × 4 pixels a frame, about
 // what a frame of the paced figure changes.
-async function putsCpu(browser) {
-  const context = await browser.newContext({viewport: {width: 1280, height: 1024}});
-  try {
-    const page = await context.newPage();
-    await page.setContent(`<body style="margin:0;background:#000"><canvas width="1232" height="924"></canvas><script>
-      const c = document.querySelector('canvas').getContext('2d', {alpha: false});
-      const image = new ImageData(1232, 924);
-      for (let i = 0; i < image.data.length; i++) image.data[i] = i % 4 === 3 ? 255 : (i * 7) & 255;
-      (function frame() {
-        for (let k = 0; k < 17; k++) c.putImageData(image, 0, 0, Math.random() * 1229 | 0, Math.random() * 920 | 0, 3, 4);
-        requestAnimationFrame(frame);
-      })();
-    </script></body>`);
-    await page.waitForTimeout(1000);
-    return await cpuShares(browser);
-  } finally {
-    await context.close();
-  }
-}
+const PUTS = `<canvas width="1232" height="924"></canvas><script>
+  const c = document.querySelector('canvas').getContext('2d', {alpha: false});
+  const image = new ImageData(1232, 924);
+  for (let i = 0; i < image.data.length; i++) image.data[i] = i % 4 === 3 ? 255 : (i * 7) & 255;
+  (function frame() {
+    for (let k = 0; k < 17; k++) c.putImageData(image, 0, 0, Math.random() * 1229 | 0, Math.random() * 920 | 0, 3, 4);
+    requestAnimationFrame(frame);
+  })();
+</script>`;
 
 function siteSize() {
   let raw = 0, zipped = 0;
@@ -286,10 +279,10 @@ try {
     figure(p + 'web.drawing_1000_dots_per_second_browser_cpu_share', paced.browser, 'cores',
            'all of Chromium\'s processes; goal under 0.05');
   });
-  const reference = await animationCpu(browser);
+  const reference = await referenceCpu(browser, ANIMATION);
   figure('web.reference_animation_cpu_share', reference.renderer, 'cores', 'a canvas changing one pixel a frame, renderer');
   figure('web.reference_animation_browser_cpu_share', reference.browser, 'cores', 'the same, all of Chromium\'s processes');
-  const puts = await putsCpu(browser);
+  const puts = await referenceCpu(browser, PUTS);
   figure('web.reference_puts_cpu_share', puts.renderer, 'cores', 'a 1232 x 924 canvas, 17 small areas put a frame, renderer');
   figure('web.reference_puts_browser_cpu_share', puts.browser, 'cores', 'the same, all of Chromium\'s processes');
 

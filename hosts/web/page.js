@@ -31,7 +31,7 @@ var VelmorPage = (function () {
 
   let palette = [];  // '#rrggbb' per colour number, for the console
   let context = null, image = null, bytes = null;
-  let scaled = false, viewImage = null;  // whether the host scales the picture for the view, and its image of it
+  let viewImage = null;  // the host's scaled picture for the view, where it scales it
   let sharp = null;     // VelmorSharpView on the view, once the picture has opened
   let shown = canvas;   // the canvas that shows the picture: the view, or #screen itself where the view cannot draw
 
@@ -296,8 +296,7 @@ var VelmorPage = (function () {
     shown.style.width = w + 'px';
     shown.style.height = h + 'px';
     shown.style.transform = `translate(${x / ratio}px, ${y / ratio}px) scale(${1 / ratio})`;
-    scaled = sharp ? sharp.layout(w, h) : false;
-    return scaled;
+    return sharp ? sharp.layout(w, h) : false;
   }
 
   if (fullButton) {
@@ -683,7 +682,7 @@ var VelmorPage = (function () {
         bytes = new Uint8Array(HEAPU8.buffer, at, 4 * count);
       }
       context.putImageData(image, 0, 0, 0, top, 640, bottom - top + 1);
-      if (sharp && !scaled) sharp.present(bytes);
+      if (sharp) sharp.present(bytes);  // nothing to do where the host scales the picture
     },
     presentView(at, width, height, areas) {
       const d = viewImage && viewImage.data;

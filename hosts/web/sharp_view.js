@@ -320,7 +320,7 @@ var VelmorSharpView = (function () {
       // The shown rectangle, device pixels: the canvas gets one pixel per
       // device pixel (which clears it), and the picture is drawn again.
       // True when the caller scales the picture from now on, and gives it
-      // to put() instead of present().
+      // to put(); present() then does nothing.
       layout(w, h) {
         if (view.width !== w || view.height !== h) [view.width, view.height] = [w, h];
         return way.resized();

@@ -18,9 +18,9 @@
 // turns show it (NoteDoing). After every wait it hands the pointer's queued
 // events to the driver, in order, each with its time and its picture pixel,
 // steps the pace as the page asked (showing the pace in force), and hands
-// the page the drawing for the saves asked for. Where the page draws in
-// software, the host also scales the picture for it (ScaleView). The page also gets the
-// drawing when the picture closes, for saves after that.
+// the page the drawing for the saves asked for. The page also gets the
+// drawing when the picture closes, for saves after that. Where the page
+// draws in software, the host also scales the picture for it (ScaleView).
 #include "hosts/web/web_host.h"
 
 #include <algorithm>
@@ -49,6 +49,10 @@ constexpr double Never = std::numeric_limits<double>::infinity();
 
 class WebHost final : public Host {
  public:
+  WebHost() {
+    for (int i = 0; i < 16; ++i)
+      colour_[i] = 0xFF000000u | (Palette[i] & 0xFF) << 16 | (Palette[i] & 0xFF00) | (Palette[i] >> 16 & 0xFF);
+  }
   bool DisplayPresent() override { return PageHasScreen(); }
   bool OpenWindow() override;
   void CloseWindow() override;
@@ -106,8 +110,7 @@ class WebHost final : public Host {
   // picture into view_ where it differs from shown_ (all of it when whole), then onto the page
   void ScaleView(const uint8_t* picture, bool whole);
   // `count` pixels of a picture into canvas pixels.
-  void ToCanvas(const uint8_t* picture, uint32_t* out, int count = PicturePixels);
-  void MakeColours();
+  void ToCanvas(const uint8_t* picture, uint32_t* out, int count = PicturePixels) const;
 
   bool open_ = false;
   bool mustPresent_ = true;  // a newly opened canvas shows the picture even if unchanged
@@ -182,7 +185,6 @@ void WebHost::Relayout(const PageInput& in) {
     view_ = {};
     return;
   }
-  MakeColours();
   scaler_.Configure(rect_.w, rect_.h, PrescaleFor(rect_), colour_);
   view_.assign(static_cast<size_t>(rect_.w) * static_cast<size_t>(rect_.h), 0);
   ScaleView(shown_, true);
@@ -237,14 +239,7 @@ void WebHost::SaveDrawing(int saves) {
   PageSaveDrawing(saved_, saves);
 }
 
-void WebHost::MakeColours() {
-  if (colour_[15] != 0) return;
-  for (int i = 0; i < 16; ++i)
-    colour_[i] = 0xFF000000u | (Palette[i] & 0xFF) << 16 | (Palette[i] & 0xFF00) | (Palette[i] >> 16 & 0xFF);
-}
-
-void WebHost::ToCanvas(const uint8_t* picture, uint32_t* out, int count) {
-  MakeColours();
+void WebHost::ToCanvas(const uint8_t* picture, uint32_t* out, int count) const {
   for (int i = 0; i < count; ++i) out[i] = colour_[picture[i]];
 }
 
