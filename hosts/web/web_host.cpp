@@ -62,7 +62,7 @@ class WebHost final : public Host {
   // the program put it until the pointer moves (mousedriver/pointer_input.h).
   void CursorMoved(int, int) override {}
   TimeOfDay Clock() override;
-  void Tone(uint16_t hertz, uint32_t period) override;
+  void Tone(uint16_t hertz, uint32_t period, uint64_t atUs) override;
   int ConsoleColumns() override { return 80; }
   int ConsoleRows() override { return 25; }
   void ConsoleClear(int foreground, int background) override { PageConsoleClear(foreground, background); }
@@ -412,9 +412,10 @@ TimeOfDay WebHost::Clock() {
                    static_cast<uint8_t>(t)};
 }
 
-void WebHost::Tone(uint16_t, uint32_t period) {
-  const double at = static_cast<double>(NowUs()) / 1000;
-  PageTone(period == 0 ? 0.0 : static_cast<double>(PitClockHz) / period, at);
+// The page plays the change at the program's time the machine stamped it
+// with, on its audio clock (page.js).
+void WebHost::Tone(uint16_t, uint32_t period, uint64_t atUs) {
+  PageTone(period == 0 ? 0.0 : static_cast<double>(PitClockHz) / period, static_cast<double>(atUs) / 1000);
 }
 
 void WebHost::Exit(int status) {
