@@ -122,7 +122,9 @@ class WebHost final : public Host {
   // How late the last delay returned: until the program next waits in a
   // poll, its time (NowUs: tone changes, delays, pointer events) runs this
   // far behind the run clock, so delays chain on their deadlines and a tone
-  // lasts exactly its delay.
+  // lasts exactly its delay. Past MaxLagUs the host's clock is put on real
+  // time; the machine keeps the program's own time at the deadline all the
+  // same, for its tone changes and delays (machine/turns.h).
   uint64_t lagUs_ = 0;
   uint64_t lagFromUs_ = 0;    // run clock: since when lagUs_ holds
   uint64_t lagBeforeUs_ = 0;  // the lag before that
