@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -255,8 +256,11 @@ void WebHost::ScaleView(const uint8_t* picture, bool whole) {
     scaler_.ScaleArea(picture, out, pitch, a, a.top, a.bottom + 1, first);
     first = false;
   }
-  static_assert(sizeof(SharpScaler::Area) == 4 * sizeof(int32_t));
-  PagePresentView(view_.data(), rect_.w, rect_.h, reinterpret_cast<const int32_t*>(areas_.data()),
+  using Area = SharpScaler::Area;  // handed to the page as the PageArea it is laid out as
+  static_assert(sizeof(Area) == sizeof(PageArea) && offsetof(Area, top) == offsetof(PageArea, top) &&
+                offsetof(Area, bottom) == offsetof(PageArea, bottom) &&
+                offsetof(Area, left) == offsetof(PageArea, left) && offsetof(Area, right) == offsetof(PageArea, right));
+  PagePresentView(view_.data(), rect_.w, rect_.h, reinterpret_cast<const PageArea*>(areas_.data()),
                   static_cast<int>(areas_.size()));
 }
 

@@ -51,12 +51,16 @@ var VelmorPicture = (function () {
     if (sharp) sharp.present(bytes);  // nothing to do where the host scales the picture
   }
 
-  // The host's scaled picture, width × height canvas pixels at `at`, and the areas that changed.
-  function presentView(at, width, height, areas) {
+  // The host's scaled picture, width × height canvas pixels at `at`, of
+  // which only the `count` PageArea records at `areas` changed.
+  function presentView(at, width, height, areas, count) {
     const d = viewImage && viewImage.data;
     if (!d || d.buffer !== HEAPU8.buffer || d.byteOffset !== at || viewImage.width !== width || viewImage.height !== height)
       viewImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, 4 * width * height), width, height);
-    sharp.put(viewImage, areas);
+    for (let k = 0; k < count; k++) {
+      const area = VelmorRecords.PageArea.read(areas, k);
+      sharp.put(viewImage, area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1);
+    }
   }
 
   return {
