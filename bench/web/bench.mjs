@@ -248,9 +248,19 @@ const browser = await launch();
 const site = await serveSite();
 const against = againstDir ? await serve(againstDir) : null;
 // The shipped site's figure, then the other build's (prefixed "against.").
+// An older build the harness cannot drive that far (its screens differ) is
+// said to be so, and the run goes on.
 async function both(measure, show) {
   show('', await measure(site.url));
-  if (against) show('against.', await measure(against.url));
+  if (!against) return;
+  let other;
+  try {
+    other = await measure(against.url);
+  } catch (err) {
+    console.log(`# against: not measured here (${err.message.split('\n')[0]})`);
+    return;
+  }
+  show('against.', other);
 }
 try {
   console.log(`# headless Chromium ${browser.version()}; ${seconds} s runs${againstDir ? '; against ' + againstDir : ''}`);

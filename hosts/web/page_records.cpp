@@ -36,7 +36,8 @@ void Record(const char* name, size_t size, const Field (&fields)[N]) {
   std::printf("    %s: {\n      size: %zu,\n      fields: [", name, size);
   for (const Field& f : fields) std::printf("'%s'%s", f.name, &f == fields + N - 1 ? "" : ", ");
   std::printf("],\n      write(base, k, v) {\n        const at = base + %zu * k;\n", size);
-  for (const Field& f : fields) std::printf("        %s[(at + %zu) >> %d] = v.%s;\n", f.heap, f.offset, f.shift, f.name);
+  for (const Field& f : fields)
+    std::printf("        %s[(at + %zu) >> %d] = v.%s;\n", f.heap, f.offset, f.shift, f.name);
   std::printf("      },\n      read(base, k) {\n        const at = base + %zu * k;\n        return {", size);
   for (const Field& f : fields)
     std::printf("%s: %s[(at + %zu) >> %d]%s", f.name, f.heap, f.offset, f.shift, &f == fields + N - 1 ? "" : ", ");

@@ -29,6 +29,7 @@ var VelmorPage = (function () {
     VelmorPace.end();
     VelmorSave.end();
     VelmorPicture.close();
+    VelmorConsole.showNow();
     VelmorAudio.close();
     VelmorMessages.ended(status);
     document.body.classList.add('ended');
