@@ -55,7 +55,8 @@ export function mark(hot, colour) {
 // A waitPicture condition: the marks ("x,y" → colour) all drawn.
 export const hasMarks = (marks) => (p) => {
   const missing = [...marks].filter(([xy, c]) => p.at(...xy.split(',').map(Number)) !== c);
-  return missing.length ? `marks missing at ${missing.map(([xy]) => xy).join(' ')}` : '';
+  return missing.length ? `marks missing at ${missing.map(([xy]) => xy).join(' ')}; the drawing area holds ${
+    describe(p.ink(...INTERIOR, [cursorBox(PARK)]), 24)}` : '';
 };
 
 // The palette's swatch k (1 to 15): its rectangle, and which one the white
@@ -270,9 +271,7 @@ export class Velmor {
   async placeTriangle() {
     for (const [k, hot] of TRIANGLE.entries()) {
       await this.press(...hot);
-      const want = mark(hot, k + 1);
-      await this.waitPicture(`the mark of point ${k + 1}`, (p) =>
-        [...want].every(([xy, c]) => p.at(...xy.split(',').map(Number)) === c) ? '' : 'no mark yet');
+      await this.waitPicture(`the mark of point ${k + 1}`, hasMarks(mark(hot, k + 1)));
     }
   }
 
