@@ -68,3 +68,7 @@ extern void (*WindowCloseHandler)();
 }  // namespace machine
 
 inline Host& CurrentHost() { return *machine::MachineHost; }
+
+// Every part of the machine into its starting state, with `host` behind it
+// (power_on.cpp; the seam's PowerOnMachine).
+void PowerOnParts(Host& host);

@@ -1,5 +1,7 @@
 // The host's turns: from the mouse poll's slow path and through delays, the
-// activity the host is told, and the drawing's pace.
+// activity the host is told, and the drawing's pace. The turns tell the press
+// model (mousedriver/pointer_input.h) when a poll starts and is answered; the
+// press model tells the turns nothing.
 #include "machine/turns.h"
 
 #include <algorithm>
@@ -126,7 +128,7 @@ void MousePollSlowPath(Registers& r) {
     t.toTurn -= served;
   PointerPollAnswered();
   // A watcher sees every poll; a press waiting to be seen comes back at the next.
-  StartBatch(InterruptMonitor != nullptr || Pointer.pending != 0 ? 1 : t.toTurn);
+  StartBatch(InterruptMonitor != nullptr || PointerPressKept() ? 1 : t.toTurn);
 }
 
 void MachineDelay(uint32_t milliseconds) {
@@ -140,9 +142,11 @@ void MachineDelay(uint32_t milliseconds) {
   while (host.NowUs() < deadline);
 }
 
-uint32_t MachinePace() { return Turns.pace; }
+void NoteInput() { ++Turns.inputs; }
 
-uint32_t MachinePaceStep(int direction) {
+uint32_t PaceNow() { return Turns.pace; }
+
+uint32_t StepPace(int direction) {
   int i = 0;
   while (i < PaceStepCount && PaceSteps[i] != Turns.pace) ++i;
   if (i == PaceStepCount) i = 0;
