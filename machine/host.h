@@ -12,6 +12,17 @@
 // What the program is doing when the machine gives its host a turn.
 enum class Activity : uint8_t { Polling, Drawing, Delaying };
 
+// What the program is doing, as the machine tells it (machine/doing.h): its
+// screens as a user would name them. Every host hears the same changes.
+enum class Doing : uint8_t {
+  Starting,  // powered on, the picture not open yet
+  Title,     // the title screen, waiting for its one button
+  Waiting,   // a screen waiting for a click (the main screen: New or Exit)
+  Choosing,  // choosing points
+  Drawing,   // the figure growing
+  Ended,     // the picture closed, or the program ended
+};
+
 struct TimeOfDay {
   uint8_t hours, minutes, seconds, hundredths;
 };
@@ -50,6 +61,10 @@ class Host {
   // cannot (a browser, memory) leaves it: the driver keeps the cursor where
   // the program put it until the pointer moves (mousedriver/pointer_input.h).
   virtual void CursorMoved(int /*x*/, int /*y*/) {}
+
+  // What the program is doing changed (told once a change, in order; never
+  // Starting, which is where every run begins).
+  virtual void DoingChanged(Doing /*doing*/) {}
 
   virtual TimeOfDay Clock() = 0;
 

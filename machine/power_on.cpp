@@ -27,4 +27,5 @@ void PowerOnParts(Host& host) {
   MouseDriverPowerOn();
   Pointer = PointerState{};
   Turns = TurnState{};
+  ProgramDoing = DoingState{};
 }

@@ -20,6 +20,7 @@ MouseDriverState MouseDriver;
 MousePollState MousePoll;
 PointerState Pointer;
 TurnState Turns;
+DoingState ProgramDoing;
 Host* MachineHost = nullptr;
 void (*WindowCloseHandler)() = nullptr;
 

@@ -17,6 +17,7 @@
 
 #include "machine/console/console.h"
 #include "machine/console/random_seed.h"
+#include "machine/doing.h"
 #include "machine/graphics/plot_state.h"
 #include "machine/graphics/surface_state.h"
 #include "machine/interrupts/registers.h"
@@ -60,6 +61,9 @@ extern PointerState Pointer;
 
 // ---- the host's turns and the drawing's pace ----
 extern TurnState Turns;
+
+// ---- what the program is doing, as the host is told ----
+extern DoingState ProgramDoing;
 
 // ---- the host behind the seam ----
 extern Host* MachineHost;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "machine/doing.h"
 #include "machine/mousedriver/pointer_input.h"
 #include "machine/state.h"
 
@@ -59,6 +60,7 @@ void TakeTurn() {
     t.pacing = false;
     t.interval = 1;
     t.lastTurnUs = host.NowUs();
+    DoingAtTurn(Activity::Polling, false);
     host.Turn(Activity::Polling, 0);
   } else if (drew) {
     const bool paced = t.pace != 0;
@@ -78,12 +80,14 @@ void TakeTurn() {
       else if (span < MaxTurnSpanUs / 2)
         t.interval = std::min(t.interval * 2, MaxPollsPerTurn);
     }
+    DoingAtTurn(Activity::Drawing, false);
     host.Turn(Activity::Drawing, paced ? PacedUntil(host, polled) : 0);
   } else {
     t.pacing = false;
     t.interval = 1;
     t.lastTurnUs = host.NowUs();
     const uint64_t inputs = t.inputs;
+    DoingAtTurn(Activity::Polling, true);
     host.Turn(Activity::Polling, host.NowUs() + t.idleWaitUs);
     t.idleWaitUs = t.inputs != inputs ? FirstIdleWaitUs : std::min(t.idleWaitUs * 2, MaxIdleWaitUs);
   }
@@ -138,6 +142,7 @@ void MachineDelay(uint32_t milliseconds) {
   PollSoon();
   Turns.toTurn = 1;  // the poll after the delay is the host's turn, however far a drawing had counted
   const uint64_t deadline = host.NowUs() + uint64_t{milliseconds} * 1000;
+  DoingAtTurn(Activity::Delaying, false);
   do host.Turn(Activity::Delaying, deadline);
   while (host.NowUs() < deadline);
 }

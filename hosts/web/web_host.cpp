@@ -14,8 +14,8 @@
 // - in an idle polling loop, waits until the time the machine gives or until
 //   input comes, presenting at the next refresh when the picture changed;
 // - in a delay, waits the same way until the delay's deadline.
-// It tells the page what the program is doing when that changes, as the
-// turns show it (NoteDoing). After every wait it hands the pointer's queued
+// It shows on the page what the program is doing as the machine tells it
+// (DoingChanged). After every wait it hands the pointer's queued
 // events to the driver, in order, each with its time and its picture pixel,
 // steps the pace as the page asked (showing the pace in force), and hands
 // the page the drawing for the saves asked for. The page also gets the
@@ -55,6 +55,7 @@ class WebHost final : public Host {
   bool OpenWindow() override;
   void CloseWindow() override;
   void Turn(Activity activity, uint64_t untilUs) override;
+  void DoingChanged(Doing doing) override;
   uint64_t NowUs() override;
   TimeOfDay Clock() override;
   void Tone(uint16_t hertz, uint32_t period) override;
@@ -97,7 +98,6 @@ class WebHost final : public Host {
   void TakeRequests();
   void SaveDrawing(int saves);  // the drawing without the cursor to the page
   void Relayout(const PageInput& in);
-  void NoteDoing(Activity activity, bool idle);
   bool PictureChanged() const { return open_ && (mustPresent_ || MachinePictureChanged()); }
   void Present();
   // picture into view_ where it differs from shown_ (all of it when whole), then onto the page
@@ -121,10 +121,6 @@ class WebHost final : public Host {
   uint64_t lagBeforeUs_ = 0;  // the lag before that
   uint64_t lastNowUs_ = 0;    // NowUs never goes back
   uint64_t lastEventUs_ = 0;  // nor do the pointer events' times
-
-  // The last turn: an idle poll (one that may wait for input), a drawing's, or another.
-  enum class LastTurn : uint8_t { Other, Idle, Drawing } lastTurn_ = LastTurn::Other;
-  PageDoing doing_ = PageDoing::Title;  // as the page was last told
 
   PictureRect rect_;  // the picture in the stage, device pixels
   int layout_ = -1;   // the page's layout count this rectangle was made for
@@ -152,9 +148,6 @@ bool WebHost::OpenWindow() {
   if (!PageOpenScreen()) return false;
   open_ = true;
   mustPresent_ = true;
-  doing_ = PageDoing::Title;  // the program's first screen
-  lastTurn_ = LastTurn::Other;
-  PageShowDoing(doing_);
   PageInput in;
   PagePeekInput(in);
   Relayout(in);
@@ -305,31 +298,21 @@ int WebHost::WaitPresenting(int wakeOn, uint64_t untilUs, uint64_t deadlineUs) {
   return woke;
 }
 
-// What the program is doing, from the activity of its turns: the window
-// opens on the title screen, which waits in idle polls. A screen drawn after
-// idle polls (a click was taken) is the main screen, waiting for New or
-// Exit; so are idle polls after anything but the title (the strip of a
-// drawing with no points). Delays are point selection's: its pace, its
-// beeps, and the points shown alone before the figure. Drawing turns one
-// after another are the figure growing; a single one (a screen drawn)
-// changes nothing by itself. The page hears only the changes.
-void WebHost::NoteDoing(Activity activity, bool idle) {
-  PageDoing doing = doing_;
-  if (activity == Activity::Delaying) {
-    doing = PageDoing::Choosing;
-  } else if (activity == Activity::Drawing) {
-    if (lastTurn_ == LastTurn::Drawing) doing = PageDoing::Drawing;
-    if (lastTurn_ == LastTurn::Idle) doing = PageDoing::Waiting;
-  } else if (idle && doing_ != PageDoing::Title) {
-    doing = PageDoing::Waiting;
+// The page's status line shows the program's screens; the start and the end
+// it words itself (PageEnd).
+void WebHost::DoingChanged(Doing doing) {
+  if (!open_) return;
+  switch (doing) {
+    case Doing::Title: PageShowDoing(PageDoing::Title); break;
+    case Doing::Waiting: PageShowDoing(PageDoing::Waiting); break;
+    case Doing::Choosing: PageShowDoing(PageDoing::Choosing); break;
+    case Doing::Drawing: PageShowDoing(PageDoing::Drawing); break;
+    case Doing::Starting:
+    case Doing::Ended: break;
   }
-  lastTurn_ = activity == Activity::Drawing ? LastTurn::Drawing : idle ? LastTurn::Idle : LastTurn::Other;
-  if (doing != doing_ && open_) PageShowDoing(doing);
-  doing_ = doing;
 }
 
 void WebHost::Turn(Activity activity, uint64_t untilUs) {
-  NoteDoing(activity, activity == Activity::Polling && untilUs > NowUs());
   switch (activity) {
     case Activity::Polling:
       if (untilUs > NowUs())
