@@ -35,7 +35,7 @@ void DoingAtTurn(Activity activity, bool idle) {
   const bool drawing = activity == Activity::Drawing;
   const bool chain = drawing && d.drewLastTurn;
   d.drewLastTurn = drawing;
-  if (d.now == Doing::Starting) return;                       // no picture yet
+  if (d.now == Doing::Starting) return;                    // no picture yet
   if (d.now == Doing::Title && d.cursorShown < 2) return;  // the title, until a later screen shows the cursor
   if (activity == Activity::Delaying)
     Become(Doing::Choosing);

@@ -19,7 +19,7 @@
 
 struct DoingState {
   Doing now = Doing::Starting;
-  unsigned cursorShown = 0;  // times the cursor came onto the open picture
+  unsigned cursorShown = 0;   // times the cursor came onto the open picture
   bool drewLastTurn = false;  // the host's last turn was a drawing's
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "machine/clock.h"
 #include "machine/console/crt.h"
 #include "machine/mousedriver/mouse_driver.h"
 #include "machine/mousedriver/pointer_input.h"
@@ -18,9 +19,13 @@ void PowerOnMachine(Host& host) { PowerOnParts(host); }
 // slow path, where the turns settle it.
 void MachinePointer(const PointerEvent& e) {
   NoteInput();
-  PointerReport(e);
+  PointerEvent at = e;
+  at.atUs = ClockEventUs(e.atUs);
+  PointerReport(at);
   if (PointerPressKept()) PollSoon();
 }
+
+uint64_t MachineNowUs() { return ClockNowUs(); }
 
 uint64_t MachinePollsServed() { return PollsServed(); }
 

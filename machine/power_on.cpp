@@ -27,5 +27,7 @@ void PowerOnParts(Host& host) {
   MouseDriverPowerOn();
   Pointer = PointerState{};
   Turns = TurnState{};
+  MachineClock = ClockState{};
+  Slices = SliceState{};
   ProgramDoing = DoingState{};
 }

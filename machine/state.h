@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 
+#include "machine/clock.h"
 #include "machine/console/console.h"
 #include "machine/console/random_seed.h"
 #include "machine/doing.h"
@@ -25,6 +26,7 @@
 #include "machine/mousedriver/pointer_input.h"
 #include "machine/mousedriver/poll_answer.h"
 #include "machine/picture.h"
+#include "machine/slices.h"
 #include "machine/turns.h"
 
 class Host;
@@ -61,6 +63,10 @@ extern PointerState Pointer;
 
 // ---- the host's turns and the drawing's pace ----
 extern TurnState Turns;
+
+// ---- the machine's clock, and the run's slices on a host that yields at each refresh ----
+extern ClockState MachineClock;
+extern SliceState Slices;
 
 // ---- what the program is doing, as the host is told ----
 extern DoingState ProgramDoing;

@@ -3,24 +3,26 @@
 // driver, the clock, the time of day, the speaker and the console.
 //
 // The browser runs one thread, and its events arrive only while the program
-// is suspended in PageWait; the machine decides when the host gets a turn
-// and what for (machine/turns.h). In its turn the host:
-// - in a drawing at full pace, lets the drawing run in slices that end
-//   shortly before the display's next refresh: then it presents the
-//   picture, waits for that refresh and takes the input that came;
+// is suspended in PageWait. The host says so (YieldsAtRefresh), that its
+// timers may end a delay late (DelayLateKeptUs) and what it saw of the
+// display's refresh (LastRefresh); the machine decides from that when the
+// host gets a turn and what for (machine/turns.h, slices.h, clock.h). In its
+// turn the host only waits, presents and reports:
+// - yielding, presents the picture and waits for the display's next refresh;
 // - in a drawing at a set pace, waits until the display's next refresh when
 //   the batch drawn changed the picture (then presents it), else until the
 //   batch is due, or until input comes;
-// - in an idle polling loop, waits until the time the machine gives or until
-//   input comes, presenting at the next refresh when the picture changed;
-// - in a delay, waits the same way until the delay's deadline.
+// - in an idle polling loop or a delay, waits until the time the machine
+//   gives or until input comes, presenting at the next refresh when the
+//   picture changed;
+// - a turn with no time to wait for leaves the program to run on.
 // It shows on the page what the program is doing as the machine tells it
-// (DoingChanged). After every wait it hands the pointer's queued
-// events to the driver, in order, each with its time and its picture pixel,
-// steps the pace as the page asked (showing the pace in force), and hands
-// the page the drawing for the saves asked for. The page also gets the
-// drawing when the picture closes, for saves after that. Where the page
-// draws in software, the host also scales the picture for it (ScaleView).
+// (DoingChanged). After every wait it hands the pointer's queued events to
+// the driver, in order, each with its time and its picture pixel, steps the
+// pace as the page asked (showing the pace in force), and hands the page the
+// drawing for the saves asked for. The page also gets the drawing when the
+// picture closes, for saves after that. Where the page draws in software,
+// the host also scales the picture for it (ScaleView).
 #include "hosts/web/web_host.h"
 
 #include <algorithm>
@@ -39,13 +41,9 @@
 
 namespace {
 
-// A drawing slice ends this long before the display's next refresh is due,
-// leaving the browser its frame's work. The margin grows when a refresh is
-// missed and shrinks back slowly while none is (ms).
-constexpr double MinMarginMs = 0.6, MaxMarginMs = 8.0, StartMarginMs = 1.5;
-constexpr double MarginGrowMs = 1.0, MarginShrinkMs = 0.05;
-constexpr double MinSliceMs = 4;      // the shortest drawing slice (ms)
-constexpr uint64_t MaxLagUs = 20000;  // a delay that returned later than this puts the program on real time (µs)
+// A delay that ends later than this keeps the program on real time, not on
+// its deadlines (µs; the browser's timers are often a few ms late).
+constexpr uint64_t DelayLateKeptByUs = 20000;
 constexpr double Never = std::numeric_limits<double>::infinity();
 
 class WebHost final : public Host {
@@ -56,7 +54,10 @@ class WebHost final : public Host {
   void CloseWindow() override;
   void Turn(Activity activity, uint64_t untilUs) override;
   void DoingChanged(Doing doing) override;
-  uint64_t NowUs() override;
+  uint64_t NowUs() override { return RealUs(); }
+  bool YieldsAtRefresh() const override { return true; }
+  Refresh LastRefresh() override;
+  uint64_t DelayLateKeptUs() const override { return DelayLateKeptByUs; }
   TimeOfDay Clock() override;
   void Tone(uint16_t hertz, uint32_t period) override;
   void ConsoleClear(int foreground, int background) override { PageConsoleClear(foreground, background); }
@@ -70,30 +71,13 @@ class WebHost final : public Host {
  private:
   // The run clock (PageNow), µs.
   static uint64_t RealUs() { return static_cast<uint64_t>(std::llround(PageNow() * 1000)); }
-  // The program's time: the run clock less the lag, never going back.
-  uint64_t ProgramUs() const {
-    const uint64_t real = RealUs();
-    return std::max(lastNowUs_, real > lagUs_ ? real - lagUs_ : 0);
-  }
   // Suspends the program until one of wakeOn (page.h) or, with WakeOnTime,
   // the run clock reaching untilUs, then takes the input that came; answers
-  // what ended the wait. A delay's deadline (deadlineUs, 0 for none) that
-  // the wait reached sets the lag before the input is taken.
-  int Wait(int wakeOn, uint64_t untilUs, uint64_t deadlineUs = 0);
+  // what ended the wait.
+  int Wait(int wakeOn, uint64_t untilUs);
   // The same, waking at the display's next refresh to present the picture
   // when it has changed.
-  int WaitPresenting(int wakeOn, uint64_t untilUs, uint64_t deadlineUs = 0);
-  void ReachDeadline(uint64_t deadlineUs);
-  void Idle(uint64_t untilUs);
-  void Paced(uint64_t untilUs);
-  void Delaying(uint64_t untilUs);
-  void SliceDone();
-  void SliceDoneIfDue() {
-    if (PageNow() >= sliceEndMs_) SliceDone();
-  }
-  // The program's time (NowUs) runs lagUs behind the run clock from the
-  // run clock's fromUs on.
-  void SetLag(uint64_t lagUs, uint64_t fromUs);
+  int WaitPresenting(int wakeOn, uint64_t untilUs);
   void TakeInput();  // the stage, the pointer's events, pace steps and saves since the last take
   void TakeRequests();
   void SaveDrawing(int saves);  // the drawing without the cursor to the page
@@ -107,20 +91,8 @@ class WebHost final : public Host {
 
   bool open_ = false;
   bool mustPresent_ = true;  // a newly opened canvas shows the picture even if unchanged
-  double sliceEndMs_ = 0;    // run clock: when the current drawing slice gives the browser its turn
   double frameMs_ = 1000.0 / 60;
-  double frameAtMs_ = -1;
-  double marginMs_ = StartMarginMs;
-  double slicedFrameMs_ = -1;  // when the last drawing slice's refresh came, or -1 after another wait
-  // How late the last delay returned: until the program next waits in a
-  // poll, its time (NowUs: tone changes, delays, pointer events) runs this
-  // far behind the run clock, so delays chain on their deadlines and a tone
-  // lasts exactly its delay.
-  uint64_t lagUs_ = 0;
-  uint64_t lagFromUs_ = 0;    // run clock: since when lagUs_ holds
-  uint64_t lagBeforeUs_ = 0;  // the lag before that
-  uint64_t lastNowUs_ = 0;    // NowUs never goes back
-  uint64_t lastEventUs_ = 0;  // nor do the pointer events' times
+  double frameAtMs_ = -1;  // when the last refresh waited for came (run clock), -1 before the first
 
   PictureRect rect_;  // the picture in the stage, device pixels
   int layout_ = -1;   // the page's layout count this rectangle was made for
@@ -176,35 +148,28 @@ void WebHost::Relayout(const PageInput& in) {
   ScaleView(shown_, true);
 }
 
-uint64_t WebHost::NowUs() {
-  lastNowUs_ = ProgramUs();
-  return lastNowUs_;
+Host::Refresh WebHost::LastRefresh() {
+  Refresh r;
+  r.intervalUs = static_cast<uint64_t>(std::llround(frameMs_ * 1000));
+  r.known = frameAtMs_ >= 0;
+  r.atUs = r.known ? static_cast<uint64_t>(std::llround(frameAtMs_ * 1000)) : 0;
+  return r;
 }
 
-void WebHost::SetLag(uint64_t lagUs, uint64_t fromUs) {
-  lagBeforeUs_ = lagUs_;
-  lagUs_ = lagUs;
-  lagFromUs_ = fromUs;
-}
-
-// Each event gets the program's time it happened at: the run clock less the
-// lag in force then, no later than now (the lag may have just grown) and no
-// earlier than the event before.
+// Each event with the run clock's time it happened at; the machine puts it
+// on its own clock.
 void WebHost::TakeInput() {
   PageInput in;
   PageTakeInput(in, pointers_);
   frameMs_ = in.frameMs;
   frameAtMs_ = in.frameAtMs;
   if (in.layout != layout_) Relayout(in);
-  const uint64_t now = ProgramUs();
   for (int i = 0; i < in.pointers; ++i) {
     const PagePointer& p = pointers_[i];
     const auto at = static_cast<uint64_t>(std::llround(std::max(p.atMs, 0.0) * 1000));
-    const uint64_t lag = at < lagFromUs_ ? lagBeforeUs_ : lagUs_;
-    lastEventUs_ = std::clamp(at > lag ? at - lag : 0, lastEventUs_, now);
     int x, y;
     OutputToPicture(rect_, p.x, p.y, x, y);
-    MachinePointer(PointerEvent{lastEventUs_, x, y, static_cast<uint16_t>(p.buttons), p.touch != 0});
+    MachinePointer(PointerEvent{at, x, y, static_cast<uint16_t>(p.buttons), p.touch != 0});
   }
   TakeRequests();
 }
@@ -276,24 +241,17 @@ void WebHost::Present() {
   PagePresent(rgba_, top, bottom);
 }
 
-// A drawing slice runs to its margin before the next refresh: counted from
-// the refresh that woke it, or from now after any other wait.
-int WebHost::Wait(int wakeOn, uint64_t untilUs, uint64_t deadlineUs) {
+int WebHost::Wait(int wakeOn, uint64_t untilUs) {
   // Half a µs on, so a wait that ends on time finds RealUs() at untilUs.
   const double untilMs = (wakeOn & WakeOnTime) != 0 ? (static_cast<double>(untilUs) + 0.5) / 1000 : Never;
   const int woke = PageWait(wakeOn, untilMs);
-  if (deadlineUs != 0) ReachDeadline(deadlineUs);
   TakeInput();
-  const double now = PageNow();
-  const double start = woke == WakeOnFrame && frameAtMs_ >= 0 && frameAtMs_ <= now ? frameAtMs_ : now;
-  sliceEndMs_ = std::max(now + MinSliceMs, start + frameMs_ - marginMs_);
   return woke;
 }
 
-int WebHost::WaitPresenting(int wakeOn, uint64_t untilUs, uint64_t deadlineUs) {
-  slicedFrameMs_ = -1;
+int WebHost::WaitPresenting(int wakeOn, uint64_t untilUs) {
   const bool changed = PictureChanged();
-  const int woke = Wait(wakeOn | (changed ? WakeOnFrame : 0), untilUs, deadlineUs);
+  const int woke = Wait(wakeOn | (changed ? WakeOnFrame : 0), untilUs);
   if (woke == WakeOnFrame && PictureChanged()) Present();
   return woke;
 }
@@ -312,74 +270,26 @@ void WebHost::DoingChanged(Doing doing) {
   }
 }
 
-void WebHost::Turn(Activity activity, uint64_t untilUs) {
-  switch (activity) {
-    case Activity::Polling:
-      if (untilUs > NowUs())
-        Idle(untilUs);
-      else
-        SliceDoneIfDue();  // the poll after a delay: the program's own pace
-      break;
-    case Activity::Drawing:
-      if (untilUs > NowUs())
-        Paced(untilUs);
-      else
-        SliceDoneIfDue();
-      break;
-    case Activity::Delaying: Delaying(untilUs); break;
-  }
-}
-
-// An idle polling loop waits in the poll: the program's time catches up
-// with the run clock.
-void WebHost::Idle(uint64_t untilUs) {
-  const uint64_t real = RealUs(), until = untilUs + lagUs_;
-  SetLag(0, real);
-  WaitPresenting(WakeOnInput | WakeOnTime, until);
-}
-
 // A drawing at a set pace waits until its batch is due; input ends the
 // wait. A batch that changed the picture waits for the display's next
 // refresh instead, presents and goes on, and the batches that came due
 // meanwhile are drawn at once (the pace counts every dot from its start,
 // so it holds): the page wakes once a refresh, not once a batch.
-void WebHost::Paced(uint64_t untilUs) {
-  const uint64_t real = RealUs(), until = untilUs + lagUs_;
-  SetLag(0, real);
-  WaitPresenting(PictureChanged() ? WakeOnInput : WakeOnInput | WakeOnTime, until);
-}
-
-// A delay waits until the run clock reaches its deadline, which is on the
-// program's time: a delay after one that returned late is that much
-// shorter. Once there, the program's time is set to the deadline, the run
-// clock's lead kept as the lag.
-void WebHost::Delaying(uint64_t untilUs) {
-  if (RealUs() < untilUs) {
-    WaitPresenting(WakeOnInput | WakeOnTime, untilUs, untilUs);
-  } else {
-    SliceDoneIfDue();
-    ReachDeadline(untilUs);
+void WebHost::Turn(Activity activity, uint64_t untilUs) {
+  const bool due = untilUs <= NowUs();
+  switch (activity) {
+    case Activity::Polling:
+    case Activity::Delaying:
+      if (!due) WaitPresenting(WakeOnInput | WakeOnTime, untilUs);
+      break;
+    case Activity::Drawing:
+      if (!due) WaitPresenting(PictureChanged() ? WakeOnInput : WakeOnInput | WakeOnTime, untilUs);
+      break;
+    case Activity::Yielding:
+      if (PictureChanged()) Present();
+      Wait(WakeOnFrame, 0);
+      break;
   }
-}
-
-void WebHost::ReachDeadline(uint64_t deadlineUs) {
-  const uint64_t real = RealUs();
-  if (real >= deadlineUs) SetLag(real - deadlineUs <= MaxLagUs ? real - deadlineUs : 0, real);
-}
-
-// The slice's picture is presented and the program waits for the next
-// refresh; one that came a refresh late or more says the slice was too long.
-void WebHost::SliceDone() {
-  if (PictureChanged()) Present();
-  SetLag(0, RealUs());
-  Wait(WakeOnFrame, 0);
-  const double now = PageNow();
-  if (slicedFrameMs_ >= 0) {
-    const bool missed = now - slicedFrameMs_ > 1.5 * frameMs_;
-    marginMs_ =
-        missed ? std::min(marginMs_ + MarginGrowMs, MaxMarginMs) : std::max(marginMs_ - MarginShrinkMs, MinMarginMs);
-  }
-  slicedFrameMs_ = now;
 }
 
 TimeOfDay WebHost::Clock() {
@@ -389,7 +299,7 @@ TimeOfDay WebHost::Clock() {
 }
 
 void WebHost::Tone(uint16_t, uint32_t period) {
-  const double at = static_cast<double>(NowUs()) / 1000;
+  const double at = static_cast<double>(MachineNowUs()) / 1000;  // on the program's time
   PageTone(period == 0 ? 0.0 : static_cast<double>(PitClockHz) / period, at);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "machine/clock.h"
 #include "machine/host.h"
 #include "machine/state.h"
 
@@ -140,7 +141,7 @@ void PointerScreenChanged(bool cursorSet) {
     if (b.down && b.press == Press::None) b.press = Press::Ignored;  // reported presses belong to the screen before
     b.stale = true;
   }
-  const uint64_t now = CurrentHost().NowUs();
+  const uint64_t now = ClockNowUs();
   p.screenChangedUs = now;
   if (cursorSet) {
     p.cursorSetUs = now;

@@ -44,18 +44,18 @@ TEST(Doing, AWholeSessionIsToldOnceAChangeInOrder) {
     SCOPED_TRACE(everyPoll ? "a turn at every poll" : "turns after ever more polls");
     HeadlessHost h;
     h.turnAtEveryPoll = everyPoll;
-    StartSelection(h);                                   // Go at 10 ms, New at 20 ms
+    StartSelection(h);                                    // Go at 10 ms, New at 20 ms
     const uint64_t placed = PlacePoints(h, 200, Points);  // three points by 1 400 ms
-    RightClick(h, placed + 100);                         // the figure from about 2 000 ms
-    TapNew(h, 3000);                                     // a new selection
-    RightClick(h, 3300);                                 // no points: the strip waits for a click
+    RightClick(h, placed + 100);                          // the figure from about 2 000 ms
+    TapNew(h, 3000);                                      // a new selection
+    RightClick(h, 3300);                                  // no points: the strip waits for a click
     TapExit(h, 4500);
     h.stopAfterMs = 6000;
     const RunResult r = RunVelmor(h);
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(Told(h), (std::vector<std::string>{"title", "waiting", "choosing", "drawing", "choosing", "waiting",
-                                                  "ended"}));
+    EXPECT_EQ(Told(h),
+              (std::vector<std::string>{"title", "waiting", "choosing", "drawing", "choosing", "waiting", "ended"}));
     // Each told when the screen it names comes, not at some later turn.
     EXPECT_LT(FirstAfter(h, Doing::Title, 0), static_cast<int64_t>(GoAtMs));
     const int64_t waiting = FirstAfter(h, Doing::Waiting, 0);  // the main screen, after Go
