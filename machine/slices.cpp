@@ -19,9 +19,8 @@ void StartSlice(bool yielded, uint64_t waitFromUs) {
   const Host::Refresh r = host.LastRefresh();
   const bool wokeAtRefresh = r.known && r.atUs <= now && (yielded || r.atUs >= waitFromUs);
   const uint64_t start = wokeAtRefresh ? r.atUs : now;
-  Slices.endUs = std::max(now + MinSliceUs, start + r.intervalUs > Slices.marginUs
-                                                ? start + r.intervalUs - Slices.marginUs
-                                                : 0);
+  Slices.endUs =
+      std::max(now + MinSliceUs, start + r.intervalUs > Slices.marginUs ? start + r.intervalUs - Slices.marginUs : 0);
 }
 
 }  // namespace
