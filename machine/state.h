@@ -6,7 +6,9 @@
 // graphics/ (the surface, its text and fonts, the display driver image),
 // console/ (the text console and the run-time services), interrupts/ (the
 // software interrupt), mousedriver/ (the driver behind interrupt 33h and the
-// pointer's presses), turns.h (the host's turns and the pace). Hosts reach
+// pointer's presses), turns.h (the host's turns and the pace), clock.h (the
+// machine's clock), slices.h (the run's slices), doing.h (what the program
+// is doing, as the host is told). Hosts reach
 // the machine only through machine/host.h; the program only through graph.h,
 // crt.h and intr.h, whose inline fast paths see only the three small headers
 // of the state they need (graphics/plot_state.h, console/random_seed.h,
