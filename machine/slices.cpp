@@ -43,6 +43,18 @@ void YieldSlice() {
   Slices.yieldedAtUs = now;
 }
 
+uint64_t PacedWaitUs(uint64_t dueUs) {
+  Host& host = CurrentHost();
+  if (!host.YieldsAtRefresh()) return dueUs;
+  const Host::Refresh r = host.LastRefresh();
+  const uint64_t now = host.NowUs();
+  // Before the first refresh waited for, the next comes within an interval.
+  const uint64_t next = !r.known || r.atUs > now || r.intervalUs == 0
+                            ? now + r.intervalUs / 2
+                            : r.atUs + ((now - r.atUs) / r.intervalUs + 1) * r.intervalUs;
+  return std::max(dueUs, next + r.intervalUs / 2);
+}
+
 void SliceAfterWait(uint64_t fromUs) {
   if (!CurrentHost().YieldsAtRefresh()) return;
   Slices.yielded = false;

@@ -8,6 +8,11 @@
 // refresh was missed (the slice was too long for the browser's own work in
 // that frame) and shrinks back slowly while none is. A slice is counted from
 // the refresh that ended the host's last wait, or from the wait's end.
+// A paced batch, which changed the picture, waits for the display's next
+// refresh rather than for its own time when that comes first: the host then
+// wakes once a refresh (presenting), not once a batch, and the batches that
+// came due meanwhile are drawn at once (the pace counts every dot from its
+// start, so it holds).
 #pragma once
 #include <cstdint>
 
@@ -28,6 +33,11 @@ bool SliceOver();
 // The host yields: presents and waits for the display's next refresh; the
 // margin follows whether a refresh was missed, and the next slice starts.
 void YieldSlice();
+// Until when (host clock) a paced batch due at `dueUs` (host clock) waits:
+// on a host that yields at each refresh, until half an interval past the
+// next refresh (before the first one waited for: an interval and a half),
+// whose present ends the wait; otherwise until it is due.
+uint64_t PacedWaitUs(uint64_t dueUs);
 // The host waited (for input, time or the display) from `fromUs` on its
 // clock: the next slice starts from the refresh that ended the wait, or now.
 void SliceAfterWait(uint64_t fromUs);

@@ -58,7 +58,8 @@ void GiveTurn(Activity activity, uint64_t untilUs) {
     YieldSlice();
     return;
   }
-  const uint64_t hostUntilUs = waits ? ClockToHostUs(untilUs) : untilUs;
+  uint64_t hostUntilUs = waits ? ClockToHostUs(untilUs) : untilUs;
+  if (waits && activity == Activity::Drawing) hostUntilUs = PacedWaitUs(hostUntilUs);
   if (waits) ClockCatchUp();
   const uint64_t fromUs = host.NowUs();
   host.Turn(activity, hostUntilUs);

@@ -9,12 +9,9 @@
 // host gets a turn and what for (machine/turns.h, slices.h, clock.h). In its
 // turn the host only waits, presents and reports:
 // - yielding, presents the picture and waits for the display's next refresh;
-// - in a drawing at a set pace, waits until the display's next refresh when
-//   the batch drawn changed the picture (then presents it), else until the
-//   batch is due, or until input comes;
-// - in an idle polling loop or a delay, waits until the time the machine
-//   gives or until input comes, presenting at the next refresh when the
-//   picture changed;
+// - in an idle polling loop, a paced drawing or a delay, waits until the
+//   time the machine gives or until input comes, presenting at the next
+//   refresh when the picture changed;
 // - a turn with no time to wait for leaves the program to run on.
 // It shows on the page what the program is doing as the machine tells it
 // (DoingChanged). After every wait it hands the pointer's queued events to
@@ -270,25 +267,16 @@ void WebHost::DoingChanged(Doing doing) {
   }
 }
 
-// A drawing at a set pace waits until its batch is due; input ends the
-// wait. A batch that changed the picture waits for the display's next
-// refresh instead, presents and goes on, and the batches that came due
-// meanwhile are drawn at once (the pace counts every dot from its start,
-// so it holds): the page wakes once a refresh, not once a batch.
+// Every turn with a time to wait for waits until then or until input comes,
+// presenting at the display's refresh when the picture changed (a paced
+// drawing's turn, which the machine gives until past the next refresh, ends
+// there); a yield presents and waits for the next refresh.
 void WebHost::Turn(Activity activity, uint64_t untilUs) {
-  const bool due = untilUs <= NowUs();
-  switch (activity) {
-    case Activity::Polling:
-    case Activity::Delaying:
-      if (!due) WaitPresenting(WakeOnInput | WakeOnTime, untilUs);
-      break;
-    case Activity::Drawing:
-      if (!due) WaitPresenting(PictureChanged() ? WakeOnInput : WakeOnInput | WakeOnTime, untilUs);
-      break;
-    case Activity::Yielding:
-      if (PictureChanged()) Present();
-      Wait(WakeOnFrame, 0);
-      break;
+  if (activity == Activity::Yielding) {
+    if (PictureChanged()) Present();
+    Wait(WakeOnFrame, 0);
+  } else if (untilUs > NowUs()) {
+    WaitPresenting(WakeOnInput | WakeOnTime, untilUs);
   }
 }
 

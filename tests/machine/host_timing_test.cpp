@@ -29,7 +29,21 @@ class RefreshHost : public HeadlessHost {
 
   bool YieldsAtRefresh() const override { return true; }
   Refresh LastRefresh() override { return {intervalUs, refreshKnown_, refreshAtUs_}; }
+  int drawingWaits = 0;  // a paced drawing's waits
+  int refreshWakes = 0;  // of them, those a refresh ended (its present)
   void Turn(Activity activity, uint64_t untilUs) override {
+    if (activity == Activity::Drawing && untilUs > nowUs) {
+      ++drawingWaits;
+      // The picture changed (a drawing's batch): the refresh presents it and ends the wait.
+      const uint64_t refresh = (nowUs / intervalUs + 1) * intervalUs;
+      if (refresh < untilUs) {
+        HeadlessHost::Turn(activity, refresh);
+        refreshAtUs_ = refresh;
+        refreshKnown_ = true;
+        ++refreshWakes;
+        return;
+      }
+    }
     if (activity != Activity::Yielding) return HeadlessHost::Turn(activity, untilUs);
     HeadlessHost::Turn(Activity::Drawing, 0);  // the polls since the last turn take their time
     const uint64_t refresh = (nowUs / intervalUs + 1) * intervalUs;
@@ -45,17 +59,21 @@ class RefreshHost : public HeadlessHost {
   uint64_t refreshAtUs_ = 0;
 };
 
-// A figure's loop: a dot, a poll, without end.
-[[noreturn]] void DrawAtFullPace() {
+// A figure's loop: a dot, a poll, without end; at full pace or `slower`
+// steps slower.
+[[noreturn]] void Draw(int slower) {
   InitCrt();
   InitMouse();
   StartGraphics();
+  for (int i = 0; i < slower; ++i) MachinePaceStep(-1);
   for (;;) {
     putpixel(10, 10, 1);
     uint16_t x, y;
     GetMouse(x, y);
   }
 }
+
+[[noreturn]] void DrawAtFullPace() { Draw(0); }
 
 // How long before its refresh each yield came (µs).
 std::vector<int64_t> Margins(const RefreshHost& h) {
@@ -106,6 +124,25 @@ TEST(Slices, AMissedRefreshWidensTheMargin) {
   EXPECT_NEAR(m[6], static_cast<int64_t>(h.intervalUs) - static_cast<int64_t>(MinSliceUs), SeenWithinUs);
   EXPECT_NEAR(m[7], StartMarginUs - 4 * MarginShrinkUs + MarginGrowUs, SeenWithinUs);
   EXPECT_NEAR(m[8], StartMarginUs - 4 * MarginShrinkUs + MarginGrowUs - MarginShrinkUs, SeenWithinUs);
+}
+
+TEST(Slices, APacedDrawingWakesTheHostOnceARefreshAndKeepsItsPace) {
+  // 1 000 dots a second: a batch every 4 ms, a refresh every 16.7 ms.
+  RefreshHost h;
+  h.stopAfterMs = 2000;
+  uint64_t polls = 0;
+  h.onPoll = [&] { polls = MachinePollsServed(); };
+  RunProgram(h, [] { Draw(4); });
+  ASSERT_EQ(MachinePace(), 1000u);
+  // The pace holds to within the batches due since the last refresh the run saw.
+  EXPECT_NEAR(static_cast<double>(polls), 2000.0,
+              1000.0 * static_cast<double>(h.intervalUs) / 1e6 + 1000.0 / PacedTurnsPerSecond + 2);
+  // The host waits once a refresh, and each wait ends at it: about 120 in
+  // 2 s, not a wait a batch (480).
+  const int refreshes = 2000000 / static_cast<int>(h.intervalUs);
+  EXPECT_NEAR(h.drawingWaits, refreshes, 2);
+  EXPECT_NEAR(h.refreshWakes, refreshes, 2);
+  EXPECT_TRUE(h.yields.empty());  // a paced drawing waits: it never runs a slice out
 }
 
 TEST(Slices, AHostThatDoesNotYieldGetsNoYield) {
