@@ -78,6 +78,7 @@ var VelmorPicture = (function () {
   // The host's scaled picture, width × height canvas pixels at `at`, of
   // which only the `count` PageArea records at `areas` changed.
   function presentView(at, width, height, areas, count) {
+    if (sharp.kind !== 'canvas') return;  // moved to the GPU: the host has yet to hear of it
     const d = viewImage && viewImage.data;
     if (!d || d.buffer !== HEAPU8.buffer || d.byteOffset !== at || viewImage.width !== width || viewImage.height !== height)
       viewImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, 4 * width * height), width, height);
@@ -95,5 +96,9 @@ var VelmorPicture = (function () {
     layout,
     present,
     presentView,
+    // The whole view scaled by the page itself, from #screen.
+    redrawView() {
+      if (sharp.kind === 'canvas') sharp.redraw();
+    },
   };
 })();
