@@ -20,7 +20,7 @@ var VelmorPicture = (function () {
   let viewImage = null;  // the host's scaled picture for the view, where it scales it
   let sharp = null;      // VelmorSharpView on the view, once the picture has opened
   let shown = canvas;    // the canvas that shows the picture
-  let asked = false;     // whether the GPU has been asked for
+  let asked = false;     // whether a picture has been shown (and the GPU asked for)
 
   function open() {
     context = canvas.getContext('2d', {alpha: false});
@@ -57,9 +57,10 @@ var VelmorPicture = (function () {
     }
     context.putImageData(image, 0, 0, 0, top, 640, bottom - top + 1);
     if (sharp) sharp.present(bytes);  // nothing to do where the host scales the picture
-    if (!asked && sharp) {
+    if (!asked) {
       asked = true;
-      setTimeout(toGpu, 0);
+      window.dispatchEvent(new Event('velmor-shown'));  // the loader registers the service worker then
+      if (sharp) setTimeout(toGpu, 0);
     }
   }
 
