@@ -56,8 +56,8 @@ void PictureWindow::PrepareOverlay() {
     return;
   }
   if (overlay_.Empty() || renderer_ == nullptr) return;
-  overlayTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, overlay_.w,
-                                      overlay_.h);
+  overlayTexture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, overlay_.w, overlay_.h);
   if (overlayTexture_ == nullptr) return;
   SDL_SetTextureBlendMode(overlayTexture_, SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(overlayTexture_, SDL_ScaleModeNearest);  // copied at its own size: pixel for pixel

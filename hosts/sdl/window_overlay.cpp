@@ -33,8 +33,7 @@ uint32_t Blend(uint32_t under, uint32_t over, unsigned alpha) {  // alpha 0..255
 // The text blended onto the image at (x, y), its top-left corner.
 void Draw(TTF_Font* font, const std::string& text, uint32_t colour, OverlayImage& image, int x, int y) {
   if (text.empty()) return;
-  const SDL_Color c{static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour),
-                    255};
+  const SDL_Color c{static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour), 255};
   SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), c);
   if (s == nullptr) return;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -136,7 +135,8 @@ OverlayImage OverlayPainter::Paint(const std::vector<Row>& rows, const PictureRe
   const int frame = std::max(1, textPx / 14);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (x < frame || y < frame || x >= w - frame || y >= h - frame) image.argb[static_cast<size_t>(y) * w + x] = Frame;
+      if (x < frame || y < frame || x >= w - frame || y >= h - frame)
+        image.argb[static_cast<size_t>(y) * w + x] = Frame;
   int y = pad;
   for (const Row& r : rows) {
     if (r.right.empty()) {
