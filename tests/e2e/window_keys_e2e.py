@@ -14,7 +14,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (PALETTE, PICTURE_H, PICTURE_W, Failure, check, client_rgb, find_overlay_box,  # noqa: E402
-                     read_png, read_reference, run_test_from_command_line, visible_text, wait_for, wait_overlay)
+                     overlay_box, read_png, read_reference, run_test_from_command_line, visible_text, wait_for,
+                     wait_overlay)
 from velmor_e2e import (EXIT, GO, INTERIOR, LEFT, CLICK, NEW, PARK, SELECTION_START, STRIP_START, Session,  # noqa: E402
                         cursor_box, enter_drawing, go_to_point_selection, place_point, title_problems, wait_picture)
 from velmor_e2e import wait_title as wait_title_screen  # noqa: E402
@@ -93,6 +94,9 @@ def test_pace_growth(binary):
         for k, hot in enumerate([(40, 50), (580, 50), (40, 320), (580, 320)], 1):
             marks = place_point(w, hot, k, marks)
         enter_drawing(w)
+        # The pace's message covers part of the drawing area: the counts
+        # begin once it is gone, or the area it uncovers would count as growth.
+        wait_for("the pace's message gone", lambda: overlay_box(w) is None, 6)
         wait_for("the first dots", lambda: lit(w) > 20, 5)
         counts, times = [lit(w)], [time.monotonic()]
         for _ in range(4):
