@@ -3,8 +3,8 @@
 // that owns it: the clock and waits (clock.js), the stage (stage.js), the
 // picture (picture.js, shown through sharp_view.js), the pointer (pointer.js,
 // touch.js), the speaker (audio.js), the console (console.js), what the page
-// says (messages.js), the pace (pace.js), saves (save.js), the keys
-// (keys.js) and the bar (bar.js). The records the module shares with the
+// says (messages.js), the help (help.js), the pace (pace.js), saves
+// (save.js), the keys (keys.js) and the bar (bar.js). The records the module shares with the
 // page are written through records.js. Built into velmor.js ahead of the
 // program, after the rooms.
 var VelmorPage = (function () {
@@ -30,6 +30,7 @@ var VelmorPage = (function () {
     VelmorPicture.close();
     VelmorAudio.close();
     VelmorMessages.ended(status);
+    VelmorHelp.ended();
     document.body.classList.add('ended');
     VelmorBar.end();
   }
@@ -60,6 +61,9 @@ var VelmorPage = (function () {
     console: VelmorConsole.text,
     end,
     say: VelmorMessages.say,
-    doing: VelmorMessages.doing,
+    doing(what) {
+      VelmorMessages.doing(what);
+      VelmorHelp.doing(what);
+    },
   };
 })();
