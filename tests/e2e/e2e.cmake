@@ -30,7 +30,7 @@ if(Python3_Interpreter_FOUND AND VELMOR_XVFB AND VELMOR_XDOTOOL AND VELMOR_TMUX 
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60
                          ENVIRONMENT VELMOR_OVERLAY_PROBE=$<TARGET_FILE:velmor_overlay_probe>)
   endforeach()
-  foreach(name save_message pace_message help command_line)
+  foreach(name save_message save_message_opengl pace_message help command_line)
     add_test(NAME e2e.${name}
              COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/window_speaks_e2e.py ${name} $<TARGET_FILE:velmor>)
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60

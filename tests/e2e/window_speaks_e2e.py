@@ -25,29 +25,43 @@ from window_keys_e2e import Folders, press_save, read_saved, saved_colours, save
 MESSAGE_GONE_S = 4.0 + 1.5  # a message alone shows 4 s (hosts/common/message_queue.h), and a margin
 
 
-def test_save_message(binary):
+def save_message(renderer):
     """Ctrl+S on the title screen: the window shows "Saved NAME / in
     FOLDER" (home as ~) over the picture, exactly as the painter paints
     it; the saved picture is the title screen without it; the message goes
-    after its time and the picture under it is whole again."""
-    folders = Folders()
-    try:
-        with Session(binary, extra_env=folders.env()) as s:
-            w, pane = s.w, s.pane
-            wait_title_screen(w)
-            [path] = saved_paths(press_save(w, pane), folders)
-            folder = "~" + folders.expected[len(folders.home):]
-            wait_overlay(w, "Saved %s\nin %s" % (os.path.basename(path), folder))
-            saved = read_saved(path)
-            reference = read_reference("title_screen")
-            wrong = [(x, y) for y, row in enumerate(saved_colours(w, saved)) for x, rgb in enumerate(row)
-                     if rgb != PALETTE[reference[y][x]]]
-            check(not wrong, "the saved picture is not the bare title screen at %d pixels, e.g. %s" % (
-                len(wrong), wrong[:8]))
-            wait_for("the message gone", lambda: overlay_box(w) is None, MESSAGE_GONE_S)
-            wait_picture(w, "the title screen whole again", title_problems, 2)
-    finally:
-        folders.stop()
+    after its time and the picture under it is whole again. On the window's
+    surface (Xvfb's choice), or through OpenGL (renderer "opengl")."""
+    def test(binary):
+        folders = Folders()
+        env = folders.env()
+        if renderer:
+            env["SDL_RENDER_DRIVER"] = renderer
+        try:
+            run_save_message(binary, folders, env)
+        finally:
+            folders.stop()
+    return test
+
+
+def run_save_message(binary, folders, env):
+    with Session(binary, extra_env=env) as s:
+        w, pane = s.w, s.pane
+        wait_title_screen(w)
+        [path] = saved_paths(press_save(w, pane), folders)
+        folder = "~" + folders.expected[len(folders.home):]
+        wait_overlay(w, "Saved %s\nin %s" % (os.path.basename(path), folder))
+        saved = read_saved(path)
+        reference = read_reference("title_screen")
+        wrong = [(x, y) for y, row in enumerate(saved_colours(w, saved)) for x, rgb in enumerate(row)
+                 if rgb != PALETTE[reference[y][x]]]
+        check(not wrong, "the saved picture is not the bare title screen at %d pixels, e.g. %s" % (
+            len(wrong), wrong[:8]))
+        wait_for("the message gone", lambda: overlay_box(w) is None, MESSAGE_GONE_S)
+        wait_picture(w, "the title screen whole again", title_problems, 2)
+
+
+test_save_message = save_message(None)
+test_save_message_opengl = save_message("opengl")
 
 
 def test_pace_message(binary):
