@@ -48,6 +48,7 @@ var VelmorStage = (function () {
     element: stage,
     measure,
     place,
+    relaid,  // the host is to lay the picture out anew
     // The whole page goes full screen, the bar with it: the pace, saving and
     // the way back stay at hand (a finger has no Escape key).
     canFullScreen: () => !!document.documentElement.requestFullscreen,
