@@ -108,6 +108,13 @@ test('the help line follows the device and what the program does', async () => {
     const help = await finger.page.textContent('#helpbox');
     assert.match(help, /two-finger tap/);
     assert.doesNotMatch(help, /Ctrl\+S|F1/);
+    // The tap that closes it, on New, is the help's: no point selection starts.
+    await finger.tap(...NEW);
+    await finger.page.waitForFunction(() => document.getElementById('helpbox').hidden);
+    await finger.page.waitForTimeout(500);
+    assert.match(await finger.status(), /^Waiting/, 'the tap that closed the help reached the program');
+    await finger.tap(...NEW);
+    await finger.waitStatus(/^Choosing/);
   } finally {
     await finger.close();
   }
