@@ -892,13 +892,21 @@ def overlay_box(w):
     return find_overlay_box(client_rgb(w), w.width, w.height)
 
 
+def overlay_probe():
+    """The path of velmor_overlay_probe, which ctest names in
+    VELMOR_OVERLAY_PROBE; a Failure when there is none."""
+    probe = os.environ.get("VELMOR_OVERLAY_PROBE")
+    check(probe and os.path.exists(probe), "VELMOR_OVERLAY_PROBE names no program: %r (build the target "
+          "velmor_overlay_probe)" % probe)
+    return probe
+
+
 def probe_overlay(text, width, height):
     """The box the window of width x height client pixels draws for the
     message `text` ("--help": the help), painted by velmor_overlay_probe
     (the window's own painter, without a window): ((x1, y1, x2, y2), RGB
     bytes row by row)."""
-    probe = os.environ.get("VELMOR_OVERLAY_PROBE")
-    check(probe and os.path.exists(probe), "VELMOR_OVERLAY_PROBE names no program: %r" % probe)
+    probe = overlay_probe()
     with tempfile.TemporaryDirectory() as d:
         out = os.path.join(d, "box.ppm")
         r = subprocess.run([probe, text.replace("\n", "\\n"), str(width), str(height), out], capture_output=True,
@@ -935,6 +943,7 @@ def overlay_shown(w, text):
 def wait_overlay(w, text, timeout=5.0):
     """Waits until the window shows the box `text` paints; a Failure saying
     what differs when it does not."""
+    overlay_probe()  # a missing painter is said as that, not as a box that differs
     last = ["no look taken"]
 
     def shown():
