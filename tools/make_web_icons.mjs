@@ -2,6 +2,9 @@
 // itself: the pixels come from web_icon_pixels.cpp, built with emscripten for
 // Node.js; this compresses them.
 //   node make_web_icons.mjs TOOL.js OUTDIR SIZE...   writes OUTDIR/velmor-SIZE.png
+// SIZE "maskable" writes OUTDIR/velmor-maskable.png: 512 × 512 and opaque
+// black to the edges, the 144-pixel icon doubled in its middle, inside the
+// circle of 80% of its width that any mask leaves whole.
 // A size above the largest the drawing area holds (300 pixels) is drawn at
 // its largest whole fraction that fits, each pixel repeated (512: the
 // 256-pixel icon, each pixel 2 × 2), so it stays as sharp as the figure.
@@ -55,7 +58,32 @@ if (!tool || !dir || !sizes.length) {
 }
 const icons = await createRequire(import.meta.url)(resolve(tool))();
 const largest = icons._IconLargestSize();
+const MASKABLE = 512, MASKABLE_DRAWN = 144;  // pixels: 288 shown, its corners within 204.8 of the centre
+
+// The drawn icon at twice its size in the middle of an opaque black square.
+function maskable(rgba, drawn) {
+  const out = new Uint8Array(4 * MASKABLE * MASKABLE);
+  const offset = (MASKABLE - 2 * drawn) / 2;
+  for (let y = 0; y < MASKABLE; y++) {
+    for (let x = 0; x < MASKABLE; x++) {
+      const fx = Math.floor((x - offset) / 2), fy = Math.floor((y - offset) / 2);
+      const inside = fx >= 0 && fy >= 0 && fx < drawn && fy < drawn;
+      const from = 4 * (fy * drawn + fx);
+      const alpha = inside ? rgba[from + 3] / 255 : 0;  // the icon over black
+      for (let c = 0; c < 3; c++) out[4 * (y * MASKABLE + x) + c] = inside ? Math.round(rgba[from + c] * alpha) : 0;
+      out[4 * (y * MASKABLE + x) + 3] = 255;
+    }
+  }
+  return out;
+}
+
 for (const text of sizes) {
+  if (text === 'maskable') {
+    const at = icons._IconPixels(MASKABLE_DRAWN);
+    const rgba = maskable(icons.HEAPU8.subarray(at, at + 4 * MASKABLE_DRAWN * MASKABLE_DRAWN), MASKABLE_DRAWN);
+    writeFileSync(`${dir}/velmor-maskable.png`, png(rgba, MASKABLE, MASKABLE));
+    continue;
+  }
   const size = Number(text);
   let drawn = size;
   for (let k = 2; drawn > largest && k <= size; k++) if (size % k === 0) drawn = size / k;
