@@ -22,6 +22,8 @@ void MachineCopyDrawing(uint8_t* out) { std::memcpy(out, FrameBuffer, sizeof Fra
 
 uint64_t MachinePollsServed() { return PollsServed(); }
 
+CursorPlace MachineCursorPosition() { return {Pointer.placeX, Pointer.placeY}; }
+
 void SetWindowCloseHandler(void (*handler)()) { WindowCloseHandler = handler; }
 
 void MachineWindowClosed() {

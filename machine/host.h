@@ -84,6 +84,13 @@ struct PointerEvent {
   bool touch = false;
 };
 void MachinePointer(const PointerEvent& e);
+// Where the driver's cursor is now, its hot spot in picture pixels (0-based,
+// within the limits): where the pointer last placed it, or where the program
+// set it (SetMousePos) since. Keys that move the pointer move it from here.
+struct CursorPlace {
+  int x = 0, y = 0;
+};
+CursorPlace MachineCursorPosition();
 
 // The mouse position polls the program has made since power-on (a host
 // whose clock is the polls' cost reads it in each turn).
