@@ -75,13 +75,13 @@ class KeyPointer {
   void EmitButtons(uint64_t atUs);  // where the cursor is, the buttons as they are now
   bool Held(PointerKey key) const;
 
-  Arrow arrows_[4];           // left, right, up, down
-  uint8_t buttonKeys_ = 0;    // Enter, Space, Backspace, Menu held (bits in that order)
-  uint64_t clockUs_ = 0;      // the latest time seen; events never go back
-  bool mouseKnown_ = false;   // the mouse has reported a place
+  Arrow arrows_[4];          // left, right, up, down
+  uint8_t buttonKeys_ = 0;   // Enter, Space, Backspace, Menu held (bits in that order)
+  uint64_t clockUs_ = 0;     // the latest time seen; events never go back
+  bool mouseKnown_ = false;  // the mouse has reported a place
   int mouseX_ = 0, mouseY_ = 0;
   uint16_t mouseButtons_ = 0;
-  bool sent_ = false;         // an event has gone to the machine
+  bool sent_ = false;          // an event has gone to the machine
   int sentX_ = 0, sentY_ = 0;  // the place it gave
   uint16_t sentButtons_ = 0;
 };

@@ -341,14 +341,16 @@ void PictureWindow::Handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       if (e.key.windowID != windowId_) break;
-      switch (WindowKeyOf(e.key)) {  // no key goes any further: the program reads no keyboard
+      // The program reads no keyboard: a key is the window's own, or one that drives the pointer.
+      switch (WindowKeyOf(e.key)) {
         case WindowKey::FullScreen: ToggleFullScreen(); break;
         case WindowKey::Slower: sink_.PaceAsked(-1); break;
         case WindowKey::Faster: sink_.PaceAsked(+1); break;
         case WindowKey::SavePicture: sink_.SaveAsked(); break;
-        case WindowKey::None: break;
+        case WindowKey::None: PassPointerKey(e.key, true); break;
       }
       break;
+    case SDL_KEYUP: PassPointerKey(e.key, false); break;  // also the releases SDL makes when the focus goes
     case SDL_MOUSEMOTION:
       if (e.motion.windowID == windowId_) Motion(e.motion.x, e.motion.y, e.motion.which == SDL_TOUCH_MOUSEID);
       break;
@@ -396,6 +398,11 @@ void PictureWindow::ToggleFullScreen() {
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   warp_.pending = false;
   Relayout();
+}
+
+void PictureWindow::PassPointerKey(const SDL_KeyboardEvent& k, bool down) {
+  const PointerKey key = PointerKeyOf(k);
+  if (key != PointerKey::None) sink_.KeyChanged(key, down, k.repeat != 0, PointerKeyMods(k));
 }
 
 void PictureWindow::Motion(int wx, int wy, bool touch) {

@@ -201,13 +201,13 @@ TEST(PointerKeys, KeysWithCtrlAltOrSuperAreNotThePointers) {
 TEST(PointerKeys, TheMouseAndTheKeysShareOneCursor) {
   HeadlessHost h;
   StartSelection(h);
-  h.At(300, 100, 100, 0);                   // the mouse places the cursor
+  h.At(300, 100, 100, 0);                     // the mouse places the cursor
   h.KeyPress(350, PointerKey::Right, TapUs);  // the keys move it on from there: (101, 100)
-  h.Press(400, 100, 100, 1, 150000);        // a mouse click without moving: where the cursor is
-  h.At(800, 200, 200, 0);                   // the mouse moves: its place
+  h.Press(400, 100, 100, 1, 150000);          // a mouse click without moving: where the cursor is
+  h.At(800, 200, 200, 0);                     // the mouse moves: its place
   h.KeyPress(850, PointerKey::Down, TapUs);   // (200, 201)
   Enter(h, 900);
-  h.At(1300, 300, 250, 1);                  // the mouse button held ...
+  h.At(1300, 300, 250, 1);                     // the mouse button held ...
   h.KeyPress(1320, PointerKey::Enter, TapUs);  // ... Enter is no second press while it is
   h.At(1400, 300, 250, 0);
   h.stopAfterMs = 1800;
@@ -271,4 +271,15 @@ TEST(PointerKeys, AnArrowsTravelSpeedsUpToItsTopSpeedWithinHalfASecond) {
   // Crossing the picture takes between two and three seconds.
   EXPECT_LT(ArrowPixels(2'000'000, 1), 640);
   EXPECT_GE(ArrowPixels(3'000'000, 1), 640);
+}
+TEST(PointerKeys, AKeysPressIsAClickHoweverShort) {
+  for (uint64_t holdUs : {0, 1, 10000, 50000, 300000}) {
+    SCOPED_TRACE(holdUs);
+    HeadlessHost h;
+    h.KeyPressUs(10000, PointerKey::Enter, holdUs);
+    h.KeyPressUs(500000, PointerKey::Space, holdUs);
+    h.stopAfterMs = 900;
+    RunVelmor(h);
+    EXPECT_TRUE(InSelection()) << "Go, then New";
+  }
 }
