@@ -19,19 +19,28 @@ struct PageInput {
   int32_t layout = 0;                       // counts stage resizes and pixel-ratio changes
   int32_t pointers = 0;                     // PagePointer records written by PageTakeInput
 };
-// One thing the pointer did, as the page queued it, in order.
+// One thing the pointer did, or a key of the pointer's (key_pointer.h)
+// pressed or released on the focused stage, as the page queued it, in order.
 struct PagePointer {
   double atMs = 0;      // when (run clock)
   double x = 0, y = 0;  // where, device pixels from the stage's top left corner (anywhere on the page)
   int32_t buttons = 0;  // held after it (1 left, 2 right, 4 middle)
   int32_t touch = 0;    // a finger, not a mouse or a pen
+  int32_t key = 0;      // a key's DOM keyCode; 0: the pointer's record (or, with PageKeysLetGo, every key let go)
+  int32_t keyFlags = 0;  // PageKey* bits, and the modifiers held (KeyShift... of key_pointer.h) from bit 2 up
 };
+constexpr int32_t PageKeyDown = 1, PageKeyRepeat = 2, PageKeyModsShift = 2, PageKeysLetGo = 64;
 constexpr int PagePointerMax = 256;  // the page's queue holds this many; the oldest goes first when full
 // page.js reads and writes the structs at these offsets (bytes).
 static_assert(offsetof(PageInput, stageWidth) == 16 && offsetof(PageInput, pointers) == 28 && sizeof(PageInput) == 32);
-static_assert(offsetof(PagePointer, buttons) == 24 && sizeof(PagePointer) == 32);
+static_assert(offsetof(PagePointer, buttons) == 24 && offsetof(PagePointer, key) == 32 && sizeof(PagePointer) == 40);
 
 void PageStart(const uint32_t* palette);  // the 16 colours, 0xRRGGBB
+// The pointer's keys, for the page to know which presses on the stage are
+// the module's (and keep the browser's own action for them from happening):
+// `count` pairs of a DOM keyCode and a mask, bit m set when the key is taken
+// with modifiers m (key_pointer.h).
+void PageKeysTaken(const int32_t* pairs, int count);
 bool PageHasScreen();
 bool PageOpenScreen();   // shows the picture in place of the console; false without a 2D canvas
 void PageCloseScreen();  // shows the console in its place

@@ -17,6 +17,8 @@
 // It tells the page what the program is doing when that changes, as the
 // turns show it (NoteDoing). After every wait it hands the pointer's queued
 // events to the driver, in order, each with its time and its picture pixel,
+// and the keys of the pointer's among them, through the shared key map
+// (hosts/common/key_pointer.h), whose held arrows' steps also end a wait,
 // steps the pace as the page asked (showing the pace in force), and hands
 // the page the drawing for the saves asked for. The page also gets the
 // drawing when the picture closes, for saves after that. Where the page
@@ -31,9 +33,11 @@
 #include <vector>
 
 #include "hosts/common/palette_pixels.h"
+#include "hosts/common/key_pointer.h"
 #include "hosts/common/picture_fit.h"
 #include "hosts/common/sharp_scaler.h"
 #include "hosts/web/page.h"
+#include "hosts/web/page_keys.h"
 #include "machine/host.h"
 #include "machine/picture.h"
 
@@ -132,6 +136,7 @@ class WebHost final : public Host {
   int layout_ = -1;   // the page's layout count this rectangle was made for
 
   PagePointer pointers_[PagePointerMax] = {};
+  KeyPointer keys_;  // the pointer and the keys on the stage, one cursor
   uint8_t frame_[PicturePixels] = {};
   uint32_t rgba_[PicturePixels] = {};   // the canvas's pixels, bytes R, G, B, A
   uint32_t saved_[PicturePixels] = {};  // the same of the drawing without the cursor, for saves
@@ -211,10 +216,18 @@ void WebHost::TakeInput() {
     const auto at = static_cast<uint64_t>(std::llround(std::max(p.atMs, 0.0) * 1000));
     const uint64_t lag = at < lagFromUs_ ? lagBeforeUs_ : lagUs_;
     lastEventUs_ = std::clamp(at > lag ? at - lag : 0, lastEventUs_, now);
-    int x, y;
-    OutputToPicture(rect_, p.x, p.y, x, y);
-    MachinePointer(PointerEvent{lastEventUs_, x, y, static_cast<uint16_t>(p.buttons), p.touch != 0});
+    if ((p.keyFlags & PageKeysLetGo) != 0) {
+      keys_.ReleaseAll(lastEventUs_);
+    } else if (p.key != 0) {
+      keys_.Key(KeyEvent{lastEventUs_, PointerKeyOfDomCode(p.key), (p.keyFlags & PageKeyDown) != 0,
+                         (p.keyFlags & PageKeyRepeat) != 0, PointerKeyModsOfFlags(p.keyFlags)});
+    } else {
+      int x, y;
+      OutputToPicture(rect_, p.x, p.y, x, y);
+      keys_.Pointer(PointerEvent{lastEventUs_, x, y, static_cast<uint16_t>(p.buttons), p.touch != 0});
+    }
   }
+  keys_.Advance(now);  // a held arrow's steps due by now
   TakeRequests();
 }
 
@@ -288,6 +301,13 @@ void WebHost::Present() {
 // A drawing slice runs to its margin before the next refresh: counted from
 // the refresh that woke it, or from now after any other wait.
 int WebHost::Wait(int wakeOn, uint64_t untilUs, uint64_t deadlineUs) {
+  // A held arrow's next step ends a wait that input would end (on the run
+  // clock, the program's time plus the lag).
+  if (const uint64_t step = keys_.NextStepUs(); step != NoStepUs && (wakeOn & WakeOnInput) != 0) {
+    const uint64_t at = step + lagUs_;
+    if ((wakeOn & WakeOnTime) == 0 || at < untilUs) untilUs = at;
+    wakeOn |= WakeOnTime;
+  }
   // Half a µs on, so a wait that ends on time finds RealUs() at untilUs.
   const double untilMs = (wakeOn & WakeOnTime) != 0 ? (static_cast<double>(untilUs) + 0.5) / 1000 : Never;
   const int woke = PageWait(wakeOn, untilMs);
@@ -424,5 +444,6 @@ void WebHost::Exit(int status) {
 void UseWebHost() {
   static WebHost host;
   PageStart(Palette);
+  TellPageThePointerKeys();
   PowerOnMachine(host);
 }

@@ -29,7 +29,9 @@ var VelmorRecords = (function () {
     PagePointerMax: 256,
     PageInput: record(32, [['frameMs', 0, 'f64'], ['frameAtMs', 8, 'f64'], ['stageWidth', 16, 'i32'],
       ['stageHeight', 20, 'i32'], ['layout', 24, 'i32'], ['pointers', 28, 'i32']]),
-    PagePointer: record(32, [['atMs', 0, 'f64'], ['x', 8, 'f64'], ['y', 16, 'f64'], ['buttons', 24, 'i32'],
-      ['touch', 28, 'i32']]),
+    PagePointer: record(40, [['atMs', 0, 'f64'], ['x', 8, 'f64'], ['y', 16, 'f64'], ['buttons', 24, 'i32'],
+      ['touch', 28, 'i32'], ['key', 32, 'i32'], ['keyFlags', 36, 'i32']]),
+    // PagePointer.keyFlags: a key's press, its repeat, the modifiers from bit 2 (Shift, Ctrl, Alt, Super), every key let go.
+    KeyFlags: {Down: 1, Repeat: 2, ModsShift: 2, LetGo: 64},
   };
 })();
