@@ -6,7 +6,7 @@
 // while the stage has the focus, to the pointer's queue; the module tells
 // the page at its start which presses it takes (pointerKeys), and the
 // browser's own action for those (scrolling, a click on the page) does not
-// happen. A click on the stage gives it the focus; losing it lets every key go.
+// happen. Losing the focus lets every key go.
 var VelmorKeys = (function () {
   'use strict';
 
@@ -42,7 +42,6 @@ var VelmorKeys = (function () {
   stage.addEventListener('keyup', onKey);
   stage.addEventListener('blur', letGo);
   VelmorClock.onHidden(letGo);
-  stage.addEventListener('pointerdown', () => stage.focus({preventScroll: true}));
 
   // test(e): whether the event is this key; act(): what it does. `modifier`:
   // Ctrl (or Cmd) is part of the key; otherwise it must not be held.
