@@ -22,11 +22,11 @@ struct PageInput {
 // One thing the pointer did, or a key of the pointer's (key_pointer.h)
 // pressed or released on the focused stage, as the page queued it, in order.
 struct PagePointer {
-  double atMs = 0;      // when (run clock)
-  double x = 0, y = 0;  // where, device pixels from the stage's top left corner (anywhere on the page)
-  int32_t buttons = 0;  // held after it (1 left, 2 right, 4 middle)
-  int32_t touch = 0;    // a finger, not a mouse or a pen
-  int32_t key = 0;      // a key's DOM keyCode; 0: the pointer's record (or, with PageKeysLetGo, every key let go)
+  double atMs = 0;       // when (run clock)
+  double x = 0, y = 0;   // where, device pixels from the stage's top left corner (anywhere on the page)
+  int32_t buttons = 0;   // held after it (1 left, 2 right, 4 middle)
+  int32_t touch = 0;     // a finger, not a mouse or a pen
+  int32_t key = 0;       // a key's DOM keyCode; 0: the pointer's record (or, with PageKeysLetGo, every key let go)
   int32_t keyFlags = 0;  // PageKey* bits, and the modifiers held (KeyShift... of key_pointer.h) from bit 2 up
 };
 constexpr int32_t PageKeyDown = 1, PageKeyRepeat = 2, PageKeyModsShift = 2, PageKeysLetGo = 64;

@@ -11,7 +11,7 @@ struct DomKey {
 };
 // Enter is also the keypad's Enter; ContextMenu is the Menu key.
 constexpr DomKey DomKeys[] = {
-    {37, PointerKey::Left},  {39, PointerKey::Right}, {38, PointerKey::Up},        {40, PointerKey::Down},
+    {37, PointerKey::Left},  {39, PointerKey::Right}, {38, PointerKey::Up},       {40, PointerKey::Down},
     {13, PointerKey::Enter}, {32, PointerKey::Space}, {8, PointerKey::Backspace}, {93, PointerKey::Menu},
 };
 constexpr int DomKeyCount = sizeof DomKeys / sizeof DomKeys[0];

@@ -32,8 +32,8 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/common/palette_pixels.h"
 #include "hosts/common/key_pointer.h"
+#include "hosts/common/palette_pixels.h"
 #include "hosts/common/picture_fit.h"
 #include "hosts/common/sharp_scaler.h"
 #include "hosts/web/page.h"
