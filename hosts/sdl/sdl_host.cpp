@@ -8,8 +8,8 @@
 // the machine's own thread, and the pace in force goes back to the display
 // thread for the title; the keys that drive the pointer go through the
 // shared key map with the pointer's events, in order, and a held arrow's
-// steps end the turn's wait when they are due; a save takes a copy of the drawing here and leaves
-// the rest to the saver's worker (save_picture.h).
+// steps end the turn's wait when they are due; a save takes a copy of the
+// drawing here and leaves the rest to the saver's worker (save_picture.h).
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
