@@ -24,11 +24,13 @@ if(Python3_Interpreter_FOUND AND VELMOR_XVFB AND VELMOR_XDOTOOL AND VELMOR_TMUX 
              COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/window_keys_e2e.py ${name} $<TARGET_FILE:velmor>)
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60)
   endforeach()
-  # The keys that drive the pointer (pointer_keys_e2e.py): a session by keys alone.
-  add_test(NAME e2e.session_by_keys
-           COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/pointer_keys_e2e.py session_by_keys
-                   $<TARGET_FILE:velmor>)
-  set_tests_properties(e2e.session_by_keys PROPERTIES LABELS e2e TIMEOUT 60)
+  # The keys that drive the pointer (pointer_keys_e2e.py): a session by keys
+  # alone, and a held, repeating Enter that is one click.
+  foreach(name session_by_keys held_enter_is_one_click)
+    add_test(NAME e2e.${name}
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/pointer_keys_e2e.py ${name} $<TARGET_FILE:velmor>)
+    set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60)
+  endforeach()
 else()
   message(STATUS "end-to-end tests left out: python3, Xvfb, xdotool, tmux, import or xwininfo missing (scripts/setup)")
 endif()

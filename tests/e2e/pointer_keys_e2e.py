@@ -9,6 +9,7 @@ draws it. Usage: pointer_keys_e2e.py TEST BINARY"""
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import Pane, Window, Xvfb, check, read_reference, run_test_from_command_line, stop_all  # noqa: E402
@@ -88,6 +89,32 @@ def test_session_by_keys(binary):
         pane.check_notice()
         check(w.gone(), "the window is still there")
         check(x.pointer() == park, "the host pointer moved: %s" % (x.pointer(),))
+    finally:
+        stop_all(pane, x)
+
+
+def test_held_enter_is_one_click(binary):
+    """Enter held 1.5 s on the title screen, the keyboard repeating it, is
+    one click: Go, and not also New on the main screen that follows; with
+    Ctrl it is no click at all; a press after it is New."""
+    park = (640, 1015)
+    x = Xvfb(1280, 1024)
+    pane = None
+    try:
+        x.run("xdotool", "mousemove", *map(str, park))
+        pane = Pane(binary, x.display)
+        w = Window(x)
+        main = read_reference("main_screen")
+        wait_picture(w, "the title screen", title_problems)
+        w.focus()
+        x.run("xdotool", "keydown", "Return", "sleep", "1.5", "keyup", "Return")
+        wait_picture(w, "the main screen, the arrow on New", lambda p: shown_at(p, main, STRIP_START))
+        w.keys("ctrl+Return", "ctrl+space")
+        time.sleep(0.5)  # what a press would have done by now
+        wait_picture(w, "the main screen still", lambda p: shown_at(p, main, STRIP_START), 1)
+        w.keys("space")
+        wait_picture(w, "point selection", lambda p: selection_problems(p, 1, {}, SELECTION_START))
+        check(pane.status() is None, "the program ended (status %s)" % pane.status())
     finally:
         stop_all(pane, x)
 
