@@ -1,5 +1,6 @@
-"""End-to-end test of the keys that drive the pointer, on the real velmor
-binary under Xvfb: a whole session by xdotool's keys alone, the host
+"""End-to-end tests of the keys that drive the pointer, on the real velmor
+binary under Xvfb. A held, repeating Enter is one click. And a whole
+session by xdotool's keys alone, the host
 pointer parked outside the window and never moved. Go and New by Enter
 where the program puts the cursor, three points moved to by arrows and
 Shift+arrows and placed by Enter and Space (each a 0 ms press: xdotool's
