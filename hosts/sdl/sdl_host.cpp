@@ -70,7 +70,7 @@ class SdlHost final : public Host {
 
   DisplayThread display_;
   PictureSaver saver_;
-  PointerMailbox::Input input_;
+  WindowMailbox::Input input_;
   KeyPointer keys_;          // the mouse and the keys, one cursor
   bool mustPresent_ = true;  // a new window, or its picture lost: present even if unchanged
   int64_t lastFrameNs_ = 0;
@@ -86,7 +86,7 @@ bool SdlHost::OpenWindow() {
 
 void SdlHost::TakeInput() {
   display_.Mailbox().Take(input_);
-  for (const PointerMailbox::Event& e : input_.events)
+  for (const WindowMailbox::Event& e : input_.events)
     if (e.isKey)
       keys_.Key(e.key);
     else
@@ -114,7 +114,7 @@ void SdlHost::PresentIfDue(int64_t now) {
 }
 
 void SdlHost::Turn(Activity, uint64_t untilUs) {
-  PointerMailbox& mail = display_.Mailbox();
+  WindowMailbox& mail = display_.Mailbox();
   if (mail.HasNews()) TakeInput();
   const int64_t untilNs = static_cast<int64_t>(untilUs) * 1000;
   int64_t now = MonotonicNs();

@@ -1,12 +1,13 @@
-// Both sides of the pointer's mailbox.
-#include "hosts/sdl/pointer_mailbox.h"
+// Both sides of the window's mailbox: what the user did in the window, on its
+// way to the program's thread, and the program's cursor moves the other way.
+#include "hosts/sdl/window_mailbox.h"
 
 #include <chrono>
 #include <utility>
 
 #include "hosts/sdl/monotonic.h"
 
-void PointerMailbox::Take(Input& in) {
+void WindowMailbox::Take(Input& in) {
   in.events.clear();
   in.paceSteps.clear();
   std::lock_guard lock(m_);
@@ -19,13 +20,13 @@ void PointerMailbox::Take(Input& in) {
   seen_ = news_.load(std::memory_order_relaxed);
 }
 
-void PointerMailbox::WaitForNews(int64_t untilNs) {
+void WindowMailbox::WaitForNews(int64_t untilNs) {
   std::unique_lock lock(m_);
   cv_.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(untilNs)),
                  [this] { return news_.load(std::memory_order_relaxed) != seen_; });
 }
 
-void PointerMailbox::AskWarp(int x, int y) {
+void WindowMailbox::AskWarp(int x, int y) {
   std::lock_guard lock(m_);
   ++warpAsked_;
   warpX_ = x;
@@ -33,7 +34,7 @@ void PointerMailbox::AskWarp(int x, int y) {
 }
 
 template <class Change>
-void PointerMailbox::Post(Change change) {
+void WindowMailbox::Post(Change change) {
   {
     std::lock_guard lock(m_);
     if (!change()) return;
@@ -43,7 +44,7 @@ void PointerMailbox::Post(Change change) {
 }
 
 // With m_ held. Moves one after another are one event: only the last place counts.
-void PointerMailbox::Add(bool move, bool touch) {
+void WindowMailbox::Add(bool move, bool touch) {
   Event e;
   e.pointer = PointerEvent{static_cast<uint64_t>(MonotonicNs() / 1000), x_, y_, held_, touch};
   if (move && lastWasMove_ && !in_.events.empty())
@@ -53,7 +54,7 @@ void PointerMailbox::Add(bool move, bool touch) {
   lastWasMove_ = move;
 }
 
-void PointerMailbox::AddEvent(const Event& e) {
+void WindowMailbox::AddEvent(const Event& e) {
   // The program has not looked for a long while: the pointer's state now
   // will do for its moves, but no key is lost (a release left out would hold
   // its button for good).
@@ -63,7 +64,7 @@ void PointerMailbox::AddEvent(const Event& e) {
     in_.events.back() = e;
 }
 
-void PointerMailbox::PointerAt(int x, int y, bool touch) {
+void WindowMailbox::PointerAt(int x, int y, bool touch) {
   Post([&] {
     if (warpMade_ != warpAsked_) return false;  // the program has moved the cursor since this motion
     x_ = x;
@@ -73,7 +74,7 @@ void PointerMailbox::PointerAt(int x, int y, bool touch) {
   });
 }
 
-void PointerMailbox::ButtonChanged(uint16_t bit, bool down, bool touch) {
+void WindowMailbox::ButtonChanged(uint16_t bit, bool down, bool touch) {
   Post([&] {
     held_ = static_cast<uint16_t>(down ? held_ | bit : held_ & ~bit);
     Add(false, touch);
@@ -81,7 +82,7 @@ void PointerMailbox::ButtonChanged(uint16_t bit, bool down, bool touch) {
   });
 }
 
-void PointerMailbox::KeyChanged(PointerKey key, bool down, bool repeat, uint8_t mods) {
+void WindowMailbox::KeyChanged(PointerKey key, bool down, bool repeat, uint8_t mods) {
   Post([&] {
     Event e;
     e.isKey = true;
@@ -92,15 +93,15 @@ void PointerMailbox::KeyChanged(PointerKey key, bool down, bool repeat, uint8_t 
   });
 }
 
-void PointerMailbox::CloseAsked() {
+void WindowMailbox::CloseAsked() {
   Post([&] { return in_.closeAsked = true; });
 }
 
-void PointerMailbox::PictureLost() {
+void WindowMailbox::PictureLost() {
   Post([&] { return in_.pictureLost = true; });
 }
 
-void PointerMailbox::PaceAsked(int direction) {
+void WindowMailbox::PaceAsked(int direction) {
   Post([&] {
     if (in_.paceSteps.size() >= MaxPaceSteps) return false;
     in_.paceSteps.push_back(static_cast<int8_t>(direction < 0 ? -1 : 1));
@@ -108,14 +109,14 @@ void PointerMailbox::PaceAsked(int direction) {
   });
 }
 
-void PointerMailbox::SaveAsked() {
+void WindowMailbox::SaveAsked() {
   Post([&] {
     ++in_.saves;
     return true;
   });
 }
 
-bool PointerMailbox::WarpWanted(uint64_t& ticket, int& x, int& y) {
+bool WindowMailbox::WarpWanted(uint64_t& ticket, int& x, int& y) {
   std::lock_guard lock(m_);
   if (warpMade_ == warpAsked_) return false;
   ticket = warpAsked_;
@@ -124,7 +125,7 @@ bool PointerMailbox::WarpWanted(uint64_t& ticket, int& x, int& y) {
   return true;
 }
 
-void PointerMailbox::WarpMade(uint64_t ticket) {
+void WindowMailbox::WarpMade(uint64_t ticket) {
   std::lock_guard lock(m_);
   warpMade_ = ticket;
 }
