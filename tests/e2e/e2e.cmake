@@ -52,7 +52,7 @@ endif()
 # the tests' own virtual pointer and keyboard, grim for the picture; label
 # "wayland". Left in without sway: the test then fails and says what is missing.
 if(Python3_Interpreter_FOUND)
-  foreach(name session keys_held_at_keyboard_enter)
+  foreach(name session keys_held_at_keyboard_enter session_by_keys)
     add_test(NAME wayland.${name}
              COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/wayland_e2e.py ${name} $<TARGET_FILE:velmor>)
     set_tests_properties(wayland.${name} PROPERTIES LABELS wayland TIMEOUT 60)
