@@ -21,7 +21,8 @@
 // pace as the page asked (showing the pace in force), and hands the page the
 // drawing for the saves asked for. The page also gets the drawing when the
 // picture closes, for saves after that. Where the page draws in software,
-// the host also scales the picture for it (ScaleView).
+// the host also scales the picture for it (ScaleView), but for whole
+// pictures, which the page scales itself.
 #include "hosts/web/web_host.h"
 
 #include <algorithm>
@@ -108,7 +109,6 @@ class WebHost final : public Host {
   // (a figure at full speed soon only plots dots on lit pixels, and smoothing
   // the view again costs the frame its time where the browser draws in software).
   uint8_t shown_[PicturePixels] = {};
-  bool shownBlack_ = true;    // shown_ is all colour 0, black, as a cleared view is
   uint32_t colour_[16] = {};  // colour number to a canvas pixel
   // Where the page draws in software, the picture is scaled here (sharp, as
   // the desktop's window without a GPU), and the page is given only the
@@ -124,10 +124,6 @@ bool WebHost::OpenWindow() {
   if (!PageOpenScreen()) return false;
   open_ = true;
   mustPresent_ = true;
-  // The view opens black (a layout clears it), as a black picture is shown:
-  // where the host scales, its first present scales only what differs.
-  std::memset(shown_, 0, sizeof shown_);
-  shownBlack_ = true;
   PageInput in;
   PagePeekInput(in);
   Relayout(in);
@@ -143,7 +139,7 @@ void WebHost::CloseWindow() {
 }
 
 // A new rectangle clears the view: a scaling host shows what was shown in it
-// again, unless that was black, as the cleared view is.
+// again (the page's canvas holds it).
 void WebHost::Relayout(const PageInput& in) {
   rect_ = FitPicture(in.stageWidth, in.stageHeight);
   layout_ = in.layout;
@@ -154,7 +150,7 @@ void WebHost::Relayout(const PageInput& in) {
   }
   scaler_.Configure(rect_.w, rect_.h, PrescaleFor(rect_), colour_);
   view_.assign(static_cast<size_t>(rect_.w) * static_cast<size_t>(rect_.h), 0);
-  if (!shownBlack_) ScaleView(shown_, true);
+  ScaleView(shown_, true);
 }
 
 Host::Refresh WebHost::LastRefresh() {
@@ -211,11 +207,22 @@ void WebHost::ToCanvas(const uint8_t* picture, uint32_t* out, int count) const {
   for (int i = 0; i < count; ++i) out[i] = colour_[picture[i]];
 }
 
+// A whole picture, or one changed over half the view, is scaled by the
+// page's own 2D canvas from the picture it holds: for less than the scale
+// here and the copy of all it changed (at the opening, a resize, a figure at
+// full speed).
 void WebHost::ScaleView(const uint8_t* picture, bool whole) {
-  if (whole)
-    areas_.assign(1, scaler_.Whole());
-  else
+  if (!whole) {
     scaler_.ChangedAreas(shown_, picture, areas_);
+    size_t changed = 0;  // pixels of the view
+    for (const SharpScaler::Area& a : areas_)
+      changed += static_cast<size_t>(a.bottom - a.top + 1) * static_cast<size_t>(a.right - a.left + 1);
+    whole = 2 * changed > view_.size();
+  }
+  if (whole) {
+    PageRedrawView();
+    return;
+  }
   auto* out = reinterpret_cast<uint8_t*>(view_.data());
   const int pitch = rect_.w * 4;
   bool first = true;
@@ -256,10 +263,9 @@ void WebHost::Present() {
     }
     if (bottom < 0) return;
   }
-  if (scaling_) ScaleView(frame_, false);  // the view shows shown_, scaled
+  PagePresent(rgba_, top, bottom);  // first: a redraw of the view takes the picture from the page's canvas
+  if (scaling_) ScaleView(frame_, must);
   std::memcpy(shown_, frame_, sizeof shown_);
-  shownBlack_ = false;
-  PagePresent(rgba_, top, bottom);
 }
 
 int WebHost::Wait(int wakeOn, uint64_t untilUs) {
