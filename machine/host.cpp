@@ -25,6 +25,8 @@ void MachinePointer(const PointerEvent& e) {
   if (PointerPressKept()) PollSoon();
 }
 
+CursorPlace MachineCursorPosition() { return {Pointer.placeX, Pointer.placeY}; }
+
 uint64_t MachineNowUs() { return ClockNowUs(); }
 
 uint64_t MachinePollsServed() { return PollsServed(); }

@@ -131,6 +131,13 @@ struct PointerEvent {
   bool touch = false;
 };
 void MachinePointer(const PointerEvent& e);
+// Where the driver's cursor is now, its hot spot in picture pixels (0-based,
+// within the limits): where the pointer last placed it, or where the program
+// set it (SetMousePos) since. Keys that move the pointer move it from here.
+struct CursorPlace {
+  int x = 0, y = 0;
+};
+CursorPlace MachineCursorPosition();
 
 // The machine's clock (µs): the host's NowUs, less the lag a late delay left
 // (machine/clock.h). A host stamps what the program does (a tone) with it.

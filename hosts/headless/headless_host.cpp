@@ -13,18 +13,33 @@ bool HeadlessHost::OpenWindow() {
 
 void HeadlessHost::CloseWindow() { windowOpen = false; }
 
+uint64_t HeadlessHost::NextInputUs() const {
+  uint64_t next = keyPointer_.NextStepUs();
+  if (nextStep_ < pointer.size()) next = std::min(next, pointer[nextStep_].atUs);
+  if (nextKey_ < keys.size()) next = std::min(next, keys[nextKey_].atUs);
+  return next;
+}
+
 void HeadlessHost::Advance(uint64_t us) {
   const uint64_t until = nowUs + us;
   // Each step lands at its own time, also inside a delay: a window closed
-  // during a delay ends the program then.
-  while (nextStep_ < pointer.size() && pointer[nextStep_].atUs <= until) {
-    const PointerStep& s = pointer[nextStep_++];
-    nowUs = std::max(nowUs, s.atUs);
-    if (s.closeWindow) {
-      if (windowOpen) MachineWindowClosed();
-      continue;
+  // during a delay ends the program then. A held arrow moves the cursor at
+  // the very microsecond its next pixel is due.
+  for (uint64_t next; (next = NextInputUs()) <= until;) {
+    nowUs = std::max(nowUs, next);
+    if (nextStep_ < pointer.size() && pointer[nextStep_].atUs <= nowUs) {
+      const PointerStep& s = pointer[nextStep_++];
+      if (s.closeWindow) {
+        if (windowOpen) MachineWindowClosed();
+        continue;
+      }
+      keyPointer_.Pointer(PointerEvent{nowUs, s.x, s.y, s.buttons, s.touch});
+    } else if (nextKey_ < keys.size() && keys[nextKey_].atUs <= nowUs) {
+      const KeyStep& k = keys[nextKey_++];
+      keyPointer_.Key(KeyEvent{nowUs, k.key, k.down, k.repeat, k.mods});
+    } else {
+      keyPointer_.Advance(nowUs);
     }
-    MachinePointer(PointerEvent{nowUs, s.x, s.y, s.buttons, s.touch});
   }
   nowUs = until;
   if (nowUs > stopAfterMs * 1000) throw RunStopped{};
@@ -60,7 +75,7 @@ void HeadlessHost::Turn(Activity activity, uint64_t untilUs) {
   uint64_t to = nowUs + polled * pollCostUs;
   if (activity == Activity::Drawing && untilUs > to) {
     to = untilUs;
-    if (nextStep_ < pointer.size()) to = std::max(nowUs + polled * pollCostUs, std::min(to, pointer[nextStep_].atUs));
+    to = std::max(nowUs + polled * pollCostUs, std::min(to, NextInputUs()));
   }
   Advance(to - nowUs);
   PresentIfDue();
@@ -80,6 +95,8 @@ void HeadlessHost::Tone(uint16_t hertz, uint32_t period, uint64_t atUs) { tones.
 RunResult RunProgram(HeadlessHost& host, const std::function<void()>& program) {
   std::stable_sort(host.pointer.begin(), host.pointer.end(),
                    [](const PointerStep& a, const PointerStep& b) { return a.atUs < b.atUs; });
+  std::stable_sort(host.keys.begin(), host.keys.end(),
+                   [](const KeyStep& a, const KeyStep& b) { return a.atUs < b.atUs; });
   PowerOnMachine(host);
   RunResult result;
   try {

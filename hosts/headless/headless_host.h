@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/key_pointer.h"
 #include "machine/host.h"
 
 // The host pointer from a moment of virtual time on, in picture pixels
@@ -21,6 +22,16 @@ struct PointerStep {
   uint16_t buttons;
   bool closeWindow = false;
   bool touch = false;  // a finger on a touch screen rather than the mouse
+};
+
+// A key pressed or released at a moment of virtual time (the keys that
+// drive the pointer, hosts/common/key_pointer.h).
+struct KeyStep {
+  uint64_t atUs;
+  PointerKey key;
+  bool down;
+  uint8_t mods = 0;
+  bool repeat = false;
 };
 
 struct ToneEvent {
@@ -45,6 +56,7 @@ class HeadlessHost : public Host {
   TimeOfDay startTime{12, 0, 0, 0};
   uint64_t refreshUs = 16667;        // virtual time between two presents, at most
   std::vector<PointerStep> pointer;  // by time; each applied once, when its time comes
+  std::vector<KeyStep> keys;         // the same for the keyboard
   std::function<void()> onPoll;      // after every poll's input is applied
   std::function<void()> onDelay;     // after every delay
   uint64_t delayLateUs = 0;          // a delay's wait ends this long after its deadline, as on a loaded machine
@@ -88,6 +100,16 @@ class HeadlessHost : public Host {
   void Tap(uint64_t ms, int x, int y, uint64_t holdUs) { PressUs(ms * 1000, x, y, 1, holdUs, true); }
   // A person's click: held 150 ms, long enough for point selection's polls.
   void Click(uint64_t ms, int x, int y, uint16_t buttons = 1) { Press(ms, x, y, buttons, 150000); }
+  // A key held from `ms` for `holdUs`, with `mods`; with repeats, the
+  // keyboard repeats it as a desktop's does (after 500 ms, every 33 ms).
+  void KeyPress(uint64_t ms, PointerKey key, uint64_t holdUs, uint8_t mods = 0, bool repeats = false) {
+    KeyPressUs(ms * 1000, key, holdUs, mods, repeats);
+  }
+  void KeyPressUs(uint64_t atUs, PointerKey key, uint64_t holdUs, uint8_t mods = 0, bool repeats = false) {
+    keys.push_back({atUs, key, true, mods});
+    for (uint64_t r = 500000; repeats && r < holdUs; r += 33000) keys.push_back({atUs + r, key, true, mods, true});
+    keys.push_back({atUs + holdUs, key, false, mods});
+  }
   // The user closes the window at `ms` (the window manager's close button).
   void CloseWindowAt(uint64_t ms) { pointer.push_back({ms * 1000, 0, 0, 0, true}); }
   uint64_t NowMs() const { return nowUs / 1000; }
@@ -112,10 +134,13 @@ class HeadlessHost : public Host {
 
  private:
   size_t nextStep_ = 0;
+  size_t nextKey_ = 0;
+  KeyPointer keyPointer_;  // the mouse and the keys, one cursor
   uint64_t polledAtTurn_ = 0;
   uint64_t lastPresentUs_ = 0;
   bool presentedOnce_ = false;
   void Advance(uint64_t us);
+  uint64_t NextInputUs() const;  // the next pointer or key step, or a held arrow's next pixel
   void PresentIfDue();
 };
 

@@ -185,8 +185,8 @@ bool DisplayThread::StartVideo() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && std::strcmp(driver, "x11") == 0) GuardX11Connection();
   SDL_StopTextInput();
-  // Key presses stay on for the window's own keys alone (window_keys.h).
-  for (Uint32 type : {SDL_KEYUP, SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_MOUSEWHEEL}) SDL_EventState(type, SDL_IGNORE);
+  // Keys stay on for the window's own keys and the pointer's (window_keys.h).
+  for (Uint32 type : {SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_MOUSEWHEEL}) SDL_EventState(type, SDL_IGNORE);
   wakeEvent_ = SDL_RegisterEvents(1);
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)

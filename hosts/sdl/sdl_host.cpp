@@ -6,9 +6,11 @@
 // day, the speaker, the terminal, and the end of the process. The window's
 // keys come through the same mailbox: the pace steps are applied here, on
 // the machine's own thread, and the pace in force goes back to the display
-// thread for the title; a save takes a copy of the drawing here and leaves
-// the rest to the saver's worker (save_picture.h). A pace key's step shows
-// its message in the window (window_messages.h).
+// thread for the title; the keys that drive the pointer go through the
+// shared key map with the pointer's events, in order, and a held arrow's
+// steps end the turn's wait when they are due; a save takes a copy of the
+// drawing here and leaves the rest to the saver's worker (save_picture.h).
+// A pace key's step shows its message in the window (window_messages.h).
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -21,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/common/key_pointer.h"
 #include "hosts/sdl/bench_hooks.h"
 #include "hosts/sdl/display_thread.h"
 #include "hosts/sdl/monotonic.h"
@@ -71,6 +74,7 @@ class SdlHost final : public Host {
   DisplayThread display_;
   PictureSaver saver_;
   WindowMailbox::Input input_;
+  KeyPointer keys_;          // the mouse and the keys, one cursor
   bool mustPresent_ = true;  // a new window, or its picture lost: present even if unchanged
   int64_t lastFrameNs_ = 0;
 };
@@ -85,7 +89,11 @@ bool SdlHost::OpenWindow() {
 
 void SdlHost::TakeInput() {
   display_.Mailbox().Take(input_);
-  for (const PointerEvent& e : input_.events) MachinePointer(e);
+  for (const WindowMailbox::Event& e : input_.events)
+    if (e.isKey)
+      keys_.Key(e.key);
+    else
+      keys_.Pointer(e.pointer);
   if (input_.pictureLost) mustPresent_ = true;
   if (!input_.paceSteps.empty()) {
     uint32_t pace = MachinePace(), before = pace;
@@ -124,14 +132,18 @@ void SdlHost::Turn(Activity, uint64_t untilUs) {
       std::this_thread::sleep_until(std::chrono::steady_clock::time_point(std::chrono::nanoseconds(untilNs)));
     return;
   }
+  bool stepped = keys_.Advance(static_cast<uint64_t>(now / 1000));
   PresentIfDue(now);
   // Wait until the machine's time, presenting at each refresh meanwhile;
-  // input ends the wait.
-  while (now < untilNs && !mail.HasNews()) {
+  // input, and a held arrow's next step, end the wait.
+  while (now < untilNs && !mail.HasNews() && !stepped) {
     int64_t wake = untilNs;
     if (PictureChanged()) wake = std::min(wake, std::max(lastFrameNs_ + display_.RefreshNs(), now + RetryPresentNs));
+    if (const uint64_t step = keys_.NextStepUs(); step != NoStepUs)
+      wake = std::min(wake, static_cast<int64_t>(step) * 1000);
     mail.WaitForNews(wake);
     now = MonotonicNs();
+    stepped = keys_.Advance(static_cast<uint64_t>(now / 1000));
     PresentIfDue(now);
   }
   if (mail.HasNews()) {

@@ -354,7 +354,8 @@ void PictureWindow::Handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       if (e.key.windowID != windowId_ || HelpTakesKey(e.key)) break;
-      switch (WindowKeyOf(e.key)) {  // no key goes any further: the program reads no keyboard
+      // The program reads no keyboard: a key is the window's own, or one that drives the pointer.
+      switch (WindowKeyOf(e.key)) {
         case WindowKey::FullScreen: ToggleFullScreen(); break;
         case WindowKey::Slower: sink_.PaceAsked(-1); break;
         case WindowKey::Faster: sink_.PaceAsked(+1); break;
@@ -363,9 +364,10 @@ void PictureWindow::Handle(const SDL_Event& e) {
           help_.Open();
           OverlayChanged();
           break;
-        case WindowKey::None: break;
+        case WindowKey::None: PassPointerKey(e.key, true); break;
       }
       break;
+    case SDL_KEYUP: PassPointerKey(e.key, false); break;  // also the releases SDL makes when the focus goes
     case SDL_MOUSEMOTION:
       if (e.motion.windowID == windowId_) Motion(e.motion.x, e.motion.y, e.motion.which == SDL_TOUCH_MOUSEID);
       break;
@@ -437,6 +439,11 @@ void PictureWindow::PointerBackAfterFullScreen() {
   warp_.x = wx;
   warp_.y = wy;
   warp_.untilNs = MonotonicNs() + WarpSettleNs;
+}
+
+void PictureWindow::PassPointerKey(const SDL_KeyboardEvent& k, bool down) {
+  const PointerKey key = PointerKeyOf(k);
+  if (key != PointerKey::None) sink_.KeyChanged(key, down, k.repeat != 0, PointerKeyMods(k));
 }
 
 void PictureWindow::Motion(int wx, int wy, bool touch) {

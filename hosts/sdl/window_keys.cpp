@@ -1,4 +1,4 @@
-// Which window key a key press is.
+// Which window key a key press is, and which of the pointer's keys.
 #include "hosts/sdl/window_keys.h"
 
 WindowKey WindowKeyOf(const SDL_KeyboardEvent& k) {
@@ -25,4 +25,25 @@ WindowKey WindowKeyOf(const SDL_KeyboardEvent& k) {
     return WindowKey::Help;
   if (key == SDLK_s && (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_GUI)) == 0) return WindowKey::SavePicture;
   return WindowKey::None;
+}
+
+PointerKey PointerKeyOf(const SDL_KeyboardEvent& k) {
+  switch (k.keysym.sym) {
+    case SDLK_LEFT: return PointerKey::Left;
+    case SDLK_RIGHT: return PointerKey::Right;
+    case SDLK_UP: return PointerKey::Up;
+    case SDLK_DOWN: return PointerKey::Down;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return PointerKey::Enter;
+    case SDLK_SPACE: return PointerKey::Space;
+    case SDLK_BACKSPACE: return PointerKey::Backspace;
+    case SDLK_APPLICATION: return PointerKey::Menu;
+    default: return PointerKey::None;
+  }
+}
+
+uint8_t PointerKeyMods(const SDL_KeyboardEvent& k) {
+  const Uint16 mod = k.keysym.mod;
+  return static_cast<uint8_t>(((mod & KMOD_SHIFT) != 0 ? KeyShift : 0) | ((mod & KMOD_CTRL) != 0 ? KeyCtrl : 0) |
+                              ((mod & KMOD_ALT) != 0 ? KeyAlt : 0) | ((mod & KMOD_GUI) != 0 ? KeySuper : 0));
 }

@@ -45,14 +45,23 @@ void WindowMailbox::Post(Change change) {
 
 // With m_ held. Moves one after another are one event: only the last place counts.
 void WindowMailbox::Add(bool move, bool touch) {
-  const PointerEvent e{static_cast<uint64_t>(MonotonicNs() / 1000), x_, y_, held_, touch};
+  Event e;
+  e.pointer = PointerEvent{static_cast<uint64_t>(MonotonicNs() / 1000), x_, y_, held_, touch};
   if (move && lastWasMove_ && !in_.events.empty())
     in_.events.back() = e;
-  else if (in_.events.size() < MaxEvents)
+  else
+    AddEvent(e);
+  lastWasMove_ = move;
+}
+
+void WindowMailbox::AddEvent(const Event& e) {
+  // The program has not looked for a long while: the pointer's state now
+  // will do for its moves, but no key is lost (a release left out would hold
+  // its button for good).
+  if (in_.events.size() < MaxEvents || e.isKey || in_.events.back().isKey)
     in_.events.push_back(e);
   else
-    in_.events.back() = e;  // the program has not looked for a long while: the state now will do
-  lastWasMove_ = move;
+    in_.events.back() = e;
 }
 
 void WindowMailbox::PointerAt(int x, int y, bool touch) {
@@ -69,6 +78,17 @@ void WindowMailbox::ButtonChanged(uint16_t bit, bool down, bool touch) {
   Post([&] {
     held_ = static_cast<uint16_t>(down ? held_ | bit : held_ & ~bit);
     Add(false, touch);
+    return true;
+  });
+}
+
+void WindowMailbox::KeyChanged(PointerKey key, bool down, bool repeat, uint8_t mods) {
+  Post([&] {
+    Event e;
+    e.isKey = true;
+    e.key = KeyEvent{static_cast<uint64_t>(MonotonicNs() / 1000), key, down, repeat, mods};
+    AddEvent(e);
+    lastWasMove_ = false;  // a move after the key is not the one before it
     return true;
   });
 }

@@ -1,6 +1,7 @@
 // The window's input on its way from the display thread to the program's:
 // what the pointer did, in order, each stamped with the time the display
-// thread read it (the host's monotonic clock, µs), the window's close request,
+// thread read it (the host's monotonic clock, µs), and the pointer's keys
+// among them, stamped the same way; the window's close request,
 // the pace keys' steps and the Ctrl+S presses, and the program's own cursor
 // moves, which the display thread carries out.
 // The program's thread finds out whether anything is new with one atomic
@@ -20,8 +21,14 @@ class WindowMailbox final : public WindowInputSink {
   static constexpr size_t MaxEvents = 1024;   // beyond this, moves are merged into the last event
   static constexpr size_t MaxPaceSteps = 64;  // beyond this, steps are dropped (the pace is at an end by then)
 
+  // What the pointer did, or a key that drives it.
+  struct Event {
+    bool isKey = false;
+    PointerEvent pointer;
+    KeyEvent key;
+  };
   struct Input {
-    std::vector<PointerEvent> events;  // in the order they happened
+    std::vector<Event> events;  // in the order they happened
     bool closeAsked = false;
     bool pictureLost = false;       // send the picture again, changed or not
     std::vector<int8_t> paceSteps;  // -1 slower, +1 faster, in the order pressed
@@ -44,6 +51,7 @@ class WindowMailbox final : public WindowInputSink {
   void PictureLost() override;
   void PaceAsked(int direction) override;
   void SaveAsked() override;
+  void KeyChanged(PointerKey key, bool down, bool repeat, uint8_t mods) override;
   // A warp the program asked for and the display thread has not made yet.
   bool WarpWanted(uint64_t& ticket, int& x, int& y);
   void WarpMade(uint64_t ticket);
@@ -52,6 +60,7 @@ class WindowMailbox final : public WindowInputSink {
   template <class Change>
   void Post(Change change);
   void Add(bool move, bool touch);  // the pointer's state now, as an event
+  void AddEvent(const Event& e);
 
   std::mutex m_;
   std::condition_variable cv_;

@@ -9,6 +9,9 @@
 
 // clang-format off
 EM_JS(void, JsStart, (const uint32_t* palette), { VelmorPage.start(HEAPU32.subarray(palette >> 2, (palette >> 2) + 16)); });
+EM_JS(void, JsKeysTaken, (const int32_t* pairs, int count), {
+  VelmorPage.pointerKeys(HEAP32.subarray(pairs >> 2, (pairs >> 2) + 2 * count));
+});
 EM_JS(int, JsHasScreen, (), { return VelmorPage.hasScreen() ? 1 : 0; });
 EM_JS(int, JsOpenScreen, (), { return VelmorPage.openScreen() ? 1 : 0; });
 EM_JS(void, JsCloseScreen, (), { VelmorPage.closeScreen(); });
@@ -40,6 +43,7 @@ EM_ASYNC_JS(void, JsEnd, (int status), { VelmorPage.end(status); await new Promi
 // clang-format on
 
 void PageStart(const uint32_t* palette) { JsStart(palette); }
+void PageKeysTaken(const int32_t* pairs, int count) { JsKeysTaken(pairs, count); }
 bool PageHasScreen() { return JsHasScreen() != 0; }
 bool PageOpenScreen() { return JsOpenScreen() != 0; }
 void PageCloseScreen() { JsCloseScreen(); }

@@ -30,13 +30,20 @@
   FIELD(int32_t, layout, 0)     /* counts stage resizes and pixel-ratio changes */ \
   FIELD(int32_t, pointers, 0)   /* PagePointer records written by PageTakeInput */
 
-// One thing the pointer did, as the page queued it, in order.
+// One thing the pointer did, or a key of the pointer's (key_pointer.h)
+// pressed or released on the focused stage, as the page queued it, in order.
 #define VELMOR_PAGE_POINTER(FIELD) \
   FIELD(double, atMs, 0)      /* when (run clock) */ \
   FIELD(double, x, 0)         /* where, device pixels from the stage's top left corner (anywhere on the page) */ \
   FIELD(double, y, 0) \
   FIELD(int32_t, buttons, 0)  /* held after it (1 left, 2 right, 4 middle) */ \
-  FIELD(int32_t, touch, 0)    /* a finger, not a mouse or a pen */
+  FIELD(int32_t, touch, 0)    /* a finger, not a mouse or a pen */ \
+  FIELD(int32_t, key, 0)      /* a key's DOM keyCode; 0: the pointer's record (or, with LetGo, every key let go) */ \
+  FIELD(int32_t, keyFlags, 0) /* PageKeyFlag bits, and the modifiers held (KeyShift... of key_pointer.h) from bit ModsShift */
+
+// A key record's flags (PagePointer.keyFlags): its press (else its release),
+// the keyboard's repeat, where the modifiers start, every key let go.
+#define VELMOR_PAGE_KEY_FLAGS(FLAG) FLAG(Down, 1) FLAG(Repeat, 2) FLAG(ModsShift, 2) FLAG(LetGo, 64)
 
 // An area of the shown picture that changed, pixels of its rectangle, inclusive.
 #define VELMOR_PAGE_AREA(FIELD) \
@@ -67,8 +74,18 @@ struct PageArea {
   VELMOR_PAGE_AREA(VELMOR_PAGE_FIELD)
 };
 enum class PageDoing : int32_t { VELMOR_PAGE_DOING(VELMOR_PAGE_CONSTANT) };
+enum class PageKeyFlag : int32_t { VELMOR_PAGE_KEY_FLAGS(VELMOR_PAGE_CONSTANT) };
+constexpr int32_t PageKeyDown = static_cast<int32_t>(PageKeyFlag::Down);
+constexpr int32_t PageKeyRepeat = static_cast<int32_t>(PageKeyFlag::Repeat);
+constexpr int32_t PageKeyModsShift = static_cast<int32_t>(PageKeyFlag::ModsShift);
+constexpr int32_t PageKeysLetGo = static_cast<int32_t>(PageKeyFlag::LetGo);
 
 void PageStart(const uint32_t* palette);  // the 16 colours, 0xRRGGBB
+// The pointer's keys, for the page to know which presses on the stage are
+// the module's (and keep the browser's own action for them from happening):
+// `count` pairs of a DOM keyCode and a mask, bit m set when the key is taken
+// with modifiers m (key_pointer.h).
+void PageKeysTaken(const int32_t* pairs, int count);
 bool PageHasScreen();
 bool PageOpenScreen();   // shows the picture in place of the console; false without a 2D canvas
 void PageCloseScreen();  // shows the console in its place

@@ -1,7 +1,7 @@
 // Writes the page's records.js from page.h's lists (run at build time with
 // Node.js, built by the same compiler as the module, so every offset is the
 // module's own): VelmorRecords, holding the wait's reasons (Wake), what the
-// program is doing (Doing), PagePointerMax, and for each shared record its
+// program is doing (Doing), a key record's flags (KeyFlags), PagePointerMax, and for each shared record its
 // size, its fields' names and a writer and a reader by field name:
 //   write(base, k, {field: value, ...})  into the k-th record from base
 //   read(base, k)                        the k-th record from base, as an object
@@ -53,14 +53,17 @@ int main() {
       "// The records the page and the module share (VelmorRecords), made at build\n"
       "// time from hosts/web/page.h by hosts/web/page_records.cpp: not to be edited.\n"
       "var VelmorRecords = (function () {\n  'use strict';\n\n  return {\n");
-  std::string wake, doing;
+  std::string wake, doing, keyFlags;
 #define VELMOR_MEMBER(list, name, value) list += std::string(list.empty() ? "" : ", ") + #name ": " #value;
 #define VELMOR_WAKE_MEMBER(name, value) VELMOR_MEMBER(wake, name, value)
 #define VELMOR_DOING_MEMBER(name, value) VELMOR_MEMBER(doing, name, value)
+#define VELMOR_KEY_FLAG_MEMBER(name, value) VELMOR_MEMBER(keyFlags, name, value)
   VELMOR_PAGE_WAKE(VELMOR_WAKE_MEMBER)
   VELMOR_PAGE_DOING(VELMOR_DOING_MEMBER)
+  VELMOR_PAGE_KEY_FLAGS(VELMOR_KEY_FLAG_MEMBER)
   Constants("Wake", wake);
   Constants("Doing", doing);
+  Constants("KeyFlags", keyFlags);
   std::printf("    PagePointerMax: %d,\n", PagePointerMax);
 #define VELMOR_RECORD_FIELD(type, name, first) FieldOf<type>(#name, offsetof(VELMOR_RECORD, name)),
 #define VELMOR_RECORD PageInput

@@ -15,7 +15,9 @@
 // - a turn with no time to wait for leaves the program to run on.
 // It shows on the page what the program is doing as the machine tells it
 // (DoingChanged). After every wait it hands the pointer's queued events to
-// the driver, in order, each with its time and its picture pixel, steps the
+// the driver, in order, each with its time and its picture pixel (the keys
+// of the pointer's among them through the shared key map,
+// hosts/common/key_pointer.h, whose held arrows' steps also end a wait), steps the
 // pace as the page asked (showing the pace in force), and hands the page the
 // drawing for the saves asked for. The page also gets the drawing when the
 // picture closes, for saves after that. Where the page draws in software,
@@ -31,10 +33,12 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/common/key_pointer.h"
 #include "hosts/common/palette_pixels.h"
 #include "hosts/common/picture_fit.h"
 #include "hosts/common/sharp_scaler.h"
 #include "hosts/web/page.h"
+#include "hosts/web/page_keys.h"
 #include "machine/host.h"
 #include "machine/picture.h"
 
@@ -97,6 +101,7 @@ class WebHost final : public Host {
   int layout_ = -1;   // the page's layout count this rectangle was made for
 
   PagePointer pointers_[PagePointerMax] = {};
+  KeyPointer keys_;  // the pointer and the keys on the stage, one cursor
   uint8_t frame_[PicturePixels] = {};
   uint32_t rgba_[PicturePixels] = {};   // the canvas's pixels, bytes R, G, B, A
   uint32_t saved_[PicturePixels] = {};  // the same of the drawing without the cursor, for saves
@@ -167,10 +172,18 @@ void WebHost::TakeInput() {
   for (int i = 0; i < in.pointers; ++i) {
     const PagePointer& p = pointers_[i];
     const auto at = static_cast<uint64_t>(std::llround(std::max(p.atMs, 0.0) * 1000));
-    int x, y;
-    OutputToPicture(rect_, p.x, p.y, x, y);
-    MachinePointer(PointerEvent{at, x, y, static_cast<uint16_t>(p.buttons), p.touch != 0});
+    if ((p.keyFlags & PageKeysLetGo) != 0) {
+      keys_.ReleaseAll(at);
+    } else if (p.key != 0) {
+      keys_.Key(KeyEvent{at, PointerKeyOfDomCode(p.key), (p.keyFlags & PageKeyDown) != 0,
+                         (p.keyFlags & PageKeyRepeat) != 0, PointerKeyModsOfFlags(p.keyFlags)});
+    } else {
+      int x, y;
+      OutputToPicture(rect_, p.x, p.y, x, y);
+      keys_.Pointer(PointerEvent{at, x, y, static_cast<uint16_t>(p.buttons), p.touch != 0});
+    }
   }
+  keys_.Advance(NowUs());  // a held arrow's steps due by now
   TakeRequests();
 }
 
@@ -256,6 +269,11 @@ void WebHost::Present() {
 }
 
 int WebHost::Wait(int wakeOn, uint64_t untilUs) {
+  // A held arrow's next step ends a wait that input would end.
+  if (const uint64_t step = keys_.NextStepUs(); step != NoStepUs && (wakeOn & WakeOnInput) != 0) {
+    if ((wakeOn & WakeOnTime) == 0 || step < untilUs) untilUs = step;
+    wakeOn |= WakeOnTime;
+  }
   // Half a µs on, so a wait that ends on time finds RealUs() at untilUs.
   const double untilMs = (wakeOn & WakeOnTime) != 0 ? (static_cast<double>(untilUs) + 0.5) / 1000 : Never;
   const int woke = PageWait(wakeOn, untilMs);
@@ -320,5 +338,6 @@ void WebHost::Exit(int status) {
 void UseWebHost() {
   static WebHost host;
   PageStart(Palette);
+  TellPageThePointerKeys();
   PowerOnMachine(host);
 }

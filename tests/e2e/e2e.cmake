@@ -36,6 +36,13 @@ if(Python3_Interpreter_FOUND AND VELMOR_XVFB AND VELMOR_XDOTOOL AND VELMOR_TMUX 
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60
                          ENVIRONMENT VELMOR_OVERLAY_PROBE=$<TARGET_FILE:velmor_overlay_probe>)
   endforeach()
+  # The keys that drive the pointer (pointer_keys_e2e.py): a session by keys
+  # alone, and a held, repeating Enter that is one click.
+  foreach(name session_by_keys held_enter_is_one_click)
+    add_test(NAME e2e.${name}
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/pointer_keys_e2e.py ${name} $<TARGET_FILE:velmor>)
+    set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60)
+  endforeach()
 else()
   message(STATUS "end-to-end tests left out: python3, Xvfb, xdotool, tmux, import or xwininfo missing (scripts/setup)")
 endif()
@@ -62,7 +69,7 @@ endif()
 # the tests' own virtual pointer and keyboard, grim for the picture; label
 # "wayland". Left in without sway: the test then fails and says what is missing.
 if(Python3_Interpreter_FOUND)
-  foreach(name session keys_held_at_keyboard_enter)
+  foreach(name session keys_held_at_keyboard_enter session_by_keys)
     add_test(NAME wayland.${name}
              COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/wayland_e2e.py ${name} $<TARGET_FILE:velmor>)
     set_tests_properties(wayland.${name} PROPERTIES LABELS wayland TIMEOUT 60)

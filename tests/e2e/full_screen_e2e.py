@@ -86,8 +86,9 @@ def test_toggles(binary):
         w.wait_geometry(WINDOWED, "the window at its start size")
         wait_picture(w, "the title screen", title_problems)
 
-        # Keys reach nothing in the program: the title screen still waits for Go.
-        w.keys("Return", "space", "Escape", "q", "g")
+        # Keys other than the pointer's reach nothing in the program, nor do
+        # the pointer's with Ctrl or Super: the title screen still waits for Go.
+        w.keys("Escape", "q", "g", "ctrl+Return", "super+space")
         time.sleep(0.5)
         check(pane.status() is None, "a key ended the program (status %s)" % pane.status())
         wait_picture(w, "the title screen after keys", title_problems, 2)

@@ -19,8 +19,9 @@ WL_DISPLAY = 1                  # the display's object id, fixed by the protocol
 BTN_LEFT, BTN_RIGHT = 0x110, 0x111
 # The keyboard's keymap: one nameless layout, as a virtual keyboard's is;
 # keycode = evdev code + 8. No keyboard data of the system is needed. Beside
-# the window's keys, letters that mean nothing to it.
-SYMBOLS = ["F11", "Alt_L", "Return"] + list("abcdefghij")
+# the window's keys and those that drive the pointer, letters that mean
+# nothing to it.
+SYMBOLS = ["F11", "Alt_L", "Return", "BackSpace", "Right"] + list("abcdefghij")
 KEYS = {name: code for code, name in enumerate(SYMBOLS, 1)}
 KEYMAP = """xkb_keymap {
   xkb_keycodes { minimum = 8; maximum = %d; %s };

@@ -1,8 +1,9 @@
 """End-to-end tests of the real velmor binary on Wayland (SDL_VIDEODRIVER=
 wayland) under sway's headless backend (headless_sway.py), the pointer and
 the keys through the tests' own virtual devices (wayland_client.py), the
-picture read back with grim. Usage: wayland_e2e.py TEST BINARY; each test
-runs its own sway. With sway or grim missing a test fails and says so.
+picture read back with grim; a session by the keys alone too. Usage:
+wayland_e2e.py TEST BINARY; each test runs its own sway. With sway or grim
+missing a test fails and says so.
 
 Coordinates are picture pixels (0-based, 640 x 350) unless said otherwise.
 Wayland lets no program move the pointer: the program's cursor stays where
@@ -19,8 +20,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (COLOUR_OF_RGB, PICTURE_H, PICTURE_W, Failure, Picture, check, fit_picture,  # noqa: E402
                      read_reference, run_test_from_command_line, stop_all, wait_for)
 from headless_sway import OUTPUT, HeadlessSway  # noqa: E402
-from velmor_e2e import (CLICK, EXIT, GO, HOLD, INTERIOR, LEFT, NEW, PARK, RIGHT, STRIP_START, cursor_box,  # noqa: E402
-                        main_screen_problems, place_point, selection_problems, title_problems, wait_picture)
+from velmor_e2e import (CLICK, EXIT, GO, HOLD, INTERIOR, LEFT, NEW, PARK, RIGHT, SELECTION_START, STRIP_START,  # noqa: E402
+                        cursor_box, main_screen_problems, place_point, selection_problems, title_problems, wait_picture)
+from pointer_keys_e2e import shown_at  # noqa: E402
 from wayland_client import ALT_MASK, BTN_LEFT, BTN_RIGHT, Devices  # noqa: E402
 
 APP_ID = "invalid.velmor.Velmor"  # the desktop entry's name, which the window gives as its app id
@@ -290,6 +292,33 @@ def test_keys_held_at_keyboard_enter(binary):
         w.wait_state("the tiled window after the held F11", full=False, floating=False, size=OUTPUT)
         devices.tap("F11")
         check_full_screen(w, "F11 after the held one")
+    finally:
+        stop_all(devices, program, sway)
+
+
+def test_session_by_keys(binary):
+    """The keys alone, the pointer never moved: Return on Go and on New,
+    where the program puts its cursor and where it stays (Wayland lets no
+    program move the pointer), BackSpace ends a selection with no points,
+    Right taps to Exit, Return ends the program with status 0."""
+    sway, devices, program, w = start(binary)
+    try:
+        w.wait_state("the tiled window", full=False, floating=False, size=OUTPUT)
+        wait_picture(w, "the title screen", title_with_cursor_anywhere)
+        devices.tap("Return")
+        main = read_reference("main_screen")
+        wait_picture(w, "the main screen, the arrow on New", lambda p: shown_at(p, main, STRIP_START))
+        devices.tap("Return")
+        wait_picture(w, "point selection", lambda p: selection_problems(p, 1, {}, SELECTION_START))
+        devices.tap("BackSpace")
+        wait_picture(w, "the strip, the arrow on New", lambda p: shown_at(p, main, STRIP_START))
+        for _ in range(80):
+            devices.tap("Right", hold=0.01)
+        on_exit = (STRIP_START[0] + 80, STRIP_START[1])
+        wait_picture(w, "the arrow on Exit", lambda p: shown_at(p, main, on_exit))
+        devices.tap("Return")
+        status = program.wait_exit()
+        check(status == 0, "status %s, want 0" % status)
     finally:
         stop_all(devices, program, sway)
 

@@ -1,6 +1,6 @@
 // The window's own keys and its title: which key press is which command
 // (keys as SDL reports them, modifiers and repeats included), and the title
-// for every pace the machine steps through.
+// for every pace the machine steps through; the keys that drive the pointer.
 #include "hosts/sdl/window_keys.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +97,41 @@ TEST(WindowKeys, RepeatsOfAHeldKeyDoNothing) {
     repeat.repeat = 1;
     EXPECT_NE(WindowKeyOf(key), WindowKey::None) << key.keysym.sym;
     EXPECT_EQ(WindowKeyOf(repeat), WindowKey::None) << key.keysym.sym;
+  }
+}
+
+// The pointer's keys as the window names them for the shared key map, and
+// what the key map makes of each with its modifiers: a window key stays the
+// window's (Alt+Enter), a chord is not the pointer's, Shift is.
+TEST(WindowKeys, ThePointersKeysAndTheirModifiers) {
+  const struct {
+    const char* what;
+    SDL_KeyboardEvent key;
+    PointerKey pointer;
+    bool taken;
+  } cases[] = {
+      {"Left", Key(SDLK_LEFT), PointerKey::Left, true},
+      {"Right", Key(SDLK_RIGHT), PointerKey::Right, true},
+      {"Up", Key(SDLK_UP), PointerKey::Up, true},
+      {"Down", Key(SDLK_DOWN), PointerKey::Down, true},
+      {"Shift+Down", Key(SDLK_DOWN, KMOD_RSHIFT), PointerKey::Down, true},
+      {"Enter", Key(SDLK_RETURN), PointerKey::Enter, true},
+      {"the keypad's Enter", Key(SDLK_KP_ENTER), PointerKey::Enter, true},
+      {"Space", Key(SDLK_SPACE), PointerKey::Space, true},
+      {"Backspace", Key(SDLK_BACKSPACE), PointerKey::Backspace, true},
+      {"Menu", Key(SDLK_APPLICATION), PointerKey::Menu, true},
+      {"Alt+Enter", Key(SDLK_RETURN, KMOD_LALT), PointerKey::Enter, false},
+      {"Ctrl+Left", Key(SDLK_LEFT, KMOD_RCTRL), PointerKey::Left, false},
+      {"Super+Space", Key(SDLK_SPACE, KMOD_LGUI), PointerKey::Space, false},
+      {"Num Lock on: Enter", Key(SDLK_RETURN, KMOD_NUM), PointerKey::Enter, true},
+      {"Escape", Key(SDLK_ESCAPE), PointerKey::None, false},
+      {"the keypad's 4", Key(SDLK_KP_4), PointerKey::None, false},
+      {"a", Key(SDLK_a), PointerKey::None, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PointerKeyOf(c.key), c.pointer) << c.what;
+    EXPECT_EQ(PointerTakesKey(PointerKeyOf(c.key), PointerKeyMods(c.key)), c.taken) << c.what;
+    if (c.taken) EXPECT_EQ(WindowKeyOf(c.key), WindowKey::None) << c.what << " is no window key";
   }
 }
 

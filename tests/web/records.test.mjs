@@ -58,8 +58,8 @@ test('records: a field or a constant on one side alone fails the build step, nam
   const cases = [
     {
       name: 'page.h gains a field the page does not write',
-      records: () => real().replace("fields: ['atMs', 'x', 'y', 'buttons', 'touch']",
-        "fields: ['atMs', 'x', 'y', 'buttons', 'touch', 'pressure']"),
+      records: () => real().replace("fields: ['atMs', 'x', 'y', 'buttons', 'touch', 'key', 'keyFlags']",
+        "fields: ['atMs', 'x', 'y', 'buttons', 'touch', 'key', 'keyFlags', 'pressure']"),
       says: 'PagePointer.write leaves out PagePointer.pressure',
     },
     {

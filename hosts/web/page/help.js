@@ -19,6 +19,9 @@ var VelmorHelp = (function () {
     mouse: [
       ['Left button', 'a click on Go, New or Exit; places a point when choosing points'],
       ['Right button', 'ends the choosing of points, and the figure grows'],
+      ['Arrow keys, on the picture (Tab to it)', 'move the cursor a pixel; held, faster; with Shift ten pixels'],
+      ['Enter or Space', 'the left button'],
+      ['Backspace or the Menu key', 'the right button'],
       ['- and +, Slower and Faster', 'the drawing a step slower or faster'],
       ['Ctrl+S, Save picture', 'saves the picture, 1280 \u00d7 960, into your downloads'],
       ['Full screen', 'the page on the whole screen; the bar stays'],
@@ -39,9 +42,9 @@ var VelmorHelp = (function () {
   const DOING = VelmorRecords.Doing;
   const LINE = {
     mouse: {
-      [DOING.Title]: 'A left click on Go starts. Keys: - and + set the pace, Ctrl+S saves, F1 shows them all.',
-      [DOING.Waiting]: 'A left click on New chooses points, on Exit ends. F1 shows the keys.',
-      [DOING.Choosing]: 'A left click places a point; the right button ends the choosing, and the figure grows.',
+      [DOING.Title]: 'A left click on Go starts, or Tab to the picture and Enter. Keys: - and + set the pace, Ctrl+S saves, F1 shows them all.',
+      [DOING.Waiting]: 'A left click on New chooses points, on Exit ends; the arrows and Enter do as the mouse. F1 shows the keys.',
+      [DOING.Choosing]: 'A left click or Enter places a point; the right button or Backspace ends the choosing, and the figure grows.',
       [DOING.Drawing]: 'Keys: - and + set the pace, Ctrl+S saves the picture. A click on New or Exit.',
       ended: 'Save picture saves the last picture; Start again draws anew.',
     },

@@ -91,6 +91,8 @@ var VelmorMessages = (function () {
     },
     ended(status) {
       ended = true;
+      // The stage shows the console now: it is described by what it says too.
+      VelmorStage.element.setAttribute('aria-describedby', 'status console');
       say(status === 0 ? ENDED : 'Velmor stopped with status ' + status + '.', status !== 0);
     },
   };

@@ -18,7 +18,7 @@ var VelmorPage = (function () {
   function input(at, pointers, max) {
     const stage = VelmorStage.measure();
     const count = VelmorPointer.take(max, (k, r) => VelmorRecords.PagePointer.write(pointers, k, {
-      atMs: r.t, x: r.x, y: r.y, buttons: r.buttons, touch: r.touch ? 1 : 0,
+      atMs: r.t, x: r.x, y: r.y, buttons: r.buttons, touch: r.touch ? 1 : 0, key: r.key || 0, keyFlags: r.keyFlags || 0,
     }));
     VelmorRecords.PageInput.write(at, 0, {
       frameMs: VelmorClock.frameMs(), frameAtMs: VelmorClock.frameAt(),
@@ -39,6 +39,7 @@ var VelmorPage = (function () {
   }
 
   return {
+    pointerKeys: VelmorKeys.pointerKeys,
     start(colours) {
       VelmorConsole.start(colours);
       VelmorMessages.say('');

@@ -31,6 +31,16 @@ var VelmorPointer = (function () {
     VelmorClock.inputCame();
   }
 
+  // A key of the pointer's on the stage (keys.js), in order with the
+  // pointer's records: its DOM keyCode and flags (VelmorRecords.KeyFlags).
+  function reportKey(t, key, keyFlags) {
+    t = Math.max(t, queuedAt);
+    if (queue.length >= QUEUE_MAX) queue.shift();
+    queue.push({t, x: queuedX, y: queuedY, buttons: queuedButtons, touch: queuedTouch, move: false, key, keyFlags});
+    queuedAt = t;
+    VelmorClock.inputCame();
+  }
+
   // Whatever is held is let go now (the window lost the focus, the tab was hidden).
   function letGo() {
     VelmorTouch.reset();
@@ -65,6 +75,7 @@ var VelmorPointer = (function () {
 
   return {
     report,
+    reportKey,
     // Up to `max` of the queued records, oldest first, each handed to
     // write(k, record); taken from the queue unless max is 0. Answers how many.
     take(max, write) {
