@@ -29,6 +29,7 @@ LIBRARIES = [  # (include prefix, where it may be included)
     (("SDL.h", "SDL2/", "SDL_"), ("hosts/sdl/",)),
     (("emscripten",), ("hosts/web/",)),
     (("png.h",), ("hosts/sdl/", "tests/support/", "tools/")),
+    (("gif_lib.h",), ("hosts/sdl/", "tests/")),
     (("xkbcommon/",), ("hosts/sdl/", "tests/hosts/")),
     (("gtest/", "gmock/"), ("tests/",)),
 ]

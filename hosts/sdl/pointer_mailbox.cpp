@@ -13,6 +13,7 @@ void PointerMailbox::Take(Input& in) {
   std::swap(in.events, in_.events);
   std::swap(in.paceSteps, in_.paceSteps);
   in.saves = std::exchange(in_.saves, 0u);
+  in.records = std::exchange(in_.records, 0u);
   in.closeAsked = std::exchange(in_.closeAsked, false);
   in.pictureLost = std::exchange(in_.pictureLost, false);
   lastWasMove_ = false;
@@ -91,6 +92,13 @@ void PointerMailbox::PaceAsked(int direction) {
 void PointerMailbox::SaveAsked() {
   Post([&] {
     ++in_.saves;
+    return true;
+  });
+}
+
+void PointerMailbox::RecordAsked() {
+  Post([&] {
+    ++in_.records;
     return true;
   });
 }

@@ -7,15 +7,21 @@
 // keys come through the same mailbox: the pace steps are applied here, on
 // the machine's own thread, and the pace in force goes back to the display
 // thread for the title; a save takes a copy of the drawing here and leaves
-// the rest to the saver's worker (save_picture.h).
+// the rest to the saver's worker (save_picture.h); a recording takes its
+// frames here, in the turns, and leaves the rest to the recorder's worker
+// (recorder.h).
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -23,6 +29,8 @@
 #include "hosts/sdl/bench_hooks.h"
 #include "hosts/sdl/display_thread.h"
 #include "hosts/sdl/monotonic.h"
+#include "hosts/sdl/pictures_folder.h"
+#include "hosts/sdl/recorder.h"
 #include "hosts/sdl/save_picture.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/terminal.h"
@@ -32,11 +40,37 @@ namespace {
 
 constexpr int64_t RetryPresentNs = 500'000;  // the display thread still busy with the last frame: look again then
 
+// What the window has to tell the user (a recording started, saved, or
+// why not): one line on standard error, through a copy of it made before
+// any thread starts (a library's probe may point the real one at /dev/null
+// for a while, quiet_stderr.h).
+int MessageFd() {
+  static const int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  return fd;
+}
+
+void ShowWindowMessage(const std::string& line) {
+  const int fd = MessageFd();
+  const std::string text = line + '\n';  // one write: the line stays whole beside the program's own output
+  const int to = fd >= 0 ? fd : STDERR_FILENO;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(to, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
 class SdlHost final : public Host {
  public:
+  SdlHost() { MessageFd(); }
   bool DisplayPresent() override { return display_.Start(); }
   bool OpenWindow() override;
-  void CloseWindow() override { display_.CloseWindow(); }
+  void CloseWindow() override {
+    recorder_.Stop(NowUs());  // the recording ends with the picture as it was
+    display_.CloseWindow();
+  }
   void Turn(Activity activity, uint64_t untilUs) override;
   uint64_t NowUs() override { return static_cast<uint64_t>(MonotonicNs() / 1000); }
   void CursorMoved(int x, int y) override { display_.MovePointer(x, y); }
@@ -57,6 +91,7 @@ class SdlHost final : public Host {
   void Stop() {
     display_.Stop();
     saver_.Finish();
+    recorder_.Finish(NowUs());
   }
   DisplayThread& Display() { return display_; }
 
@@ -67,6 +102,7 @@ class SdlHost final : public Host {
 
   DisplayThread display_;
   PictureSaver saver_;
+  Recorder recorder_{[](const std::string& line) { ShowWindowMessage(line); }, PicturesFolder};
   PointerMailbox::Input input_;
   bool mustPresent_ = true;  // a new window, or its picture lost: present even if unchanged
   int64_t lastFrameNs_ = 0;
@@ -94,6 +130,7 @@ void SdlHost::TakeInput() {
     MachineCopyDrawing(drawing.data());
     saver_.Save(std::move(drawing), std::time(nullptr));
   }
+  for (unsigned i = 0; i < input_.records; ++i) recorder_.Toggle(NowUs(), std::time(nullptr));
   if (input_.closeAsked) MachineWindowClosed();  // after the saves: Exit waits for them
 }
 
@@ -105,9 +142,10 @@ void SdlHost::PresentIfDue(int64_t now) {
   display_.PostFrame();
 }
 
-void SdlHost::Turn(Activity, uint64_t untilUs) {
+void SdlHost::Turn(Activity activity, uint64_t untilUs) {
   PointerMailbox& mail = display_.Mailbox();
   if (mail.HasNews()) TakeInput();
+  recorder_.Turn(activity, NowUs(), MachinePace() == 0);
   const int64_t untilNs = static_cast<int64_t>(untilUs) * 1000;
   int64_t now = MonotonicNs();
   if (!display_.WindowOpen()) {
@@ -143,6 +181,7 @@ TimeOfDay SdlHost::Clock() {
 void SdlHost::Exit(int status) {
   display_.Stop();  // window, audio device and window system closed
   saver_.Finish();  // the pictures asked for are written
+  recorder_.Finish(NowUs());  // and the recording going
   RestoreTerminal();
   std::exit(status);
 }

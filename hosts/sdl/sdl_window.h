@@ -8,7 +8,7 @@
 // pointer into picture pixels (absolute mapping through the window's scale),
 // hides the host pointer over the picture and warps it where the platform
 // allows. It answers its own keys (window_keys.h): F11 and Alt+Enter toggle
-// desktop full screen; the pace keys and Ctrl+S go to the sink. Lives on
+// desktop full screen; the pace keys, Ctrl+S and Ctrl+R go to the sink. Lives on
 // the display thread.
 #pragma once
 #include <SDL.h>
@@ -33,6 +33,7 @@ class PointerSink {
   virtual void PictureLost() = 0;             // the texture is gone: a fresh picture is needed
   virtual void PaceAsked(int direction) = 0;  // -1 a step slower, +1 a step faster
   virtual void SaveAsked() = 0;               // Ctrl+S
+  virtual void RecordAsked() = 0;             // Ctrl+R
 
  protected:
   ~PointerSink() = default;

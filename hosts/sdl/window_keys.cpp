@@ -19,5 +19,6 @@ WindowKey WindowKeyOf(const SDL_KeyboardEvent& k) {
     if (key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS) return WindowKey::Faster;
   }
   if (key == SDLK_s && (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_GUI)) == 0) return WindowKey::SavePicture;
+  if (key == SDLK_r && (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_GUI)) == 0) return WindowKey::Record;
   return WindowKey::None;
 }
