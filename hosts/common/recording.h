@@ -33,12 +33,12 @@
 constexpr int RecordingFramesPerSecond = 25;
 constexpr int FrameDelayCs = 100 / RecordingFramesPerSecond;  // centiseconds a frame
 constexpr uint64_t FrameIntervalUs = 1'000'000 / RecordingFramesPerSecond;
-constexpr uint64_t MaxRecordingUs = 60'000'000;     // a recording stops by itself after this long
-constexpr size_t MaxRecordingBytes = 20u << 20;     // or once its file is this large
-constexpr int EndHoldCs = 200;                      // the last frame shown this much longer
-constexpr uint8_t TransparentIndex = 16;            // a colour number no picture pixel has
-constexpr int GifColours = 32;                      // the colour table: the 16 colours, transparent, unused
-constexpr int GrowthFrames = 7;                     // frames at a full-pace figure's start: 0, 1, 2, 4 ... 32 ms
+constexpr uint64_t MaxRecordingUs = 60'000'000;  // a recording stops by itself after this long
+constexpr size_t MaxRecordingBytes = 20u << 20;  // or once its file is this large
+constexpr int EndHoldCs = 200;                   // the last frame shown this much longer
+constexpr uint8_t TransparentIndex = 16;         // a colour number no picture pixel has
+constexpr int GifColours = 32;                   // the colour table: the 16 colours, transparent, unused
+constexpr int GrowthFrames = 7;                  // frames at a full-pace figure's start: 0, 1, 2, 4 ... 32 ms
 
 // When frames are taken. Slots are frame intervals since the start; a
 // frame stands for the slots until the next one is taken.

@@ -179,8 +179,8 @@ TimeOfDay SdlHost::Clock() {
 }
 
 void SdlHost::Exit(int status) {
-  display_.Stop();  // window, audio device and window system closed
-  saver_.Finish();  // the pictures asked for are written
+  display_.Stop();            // window, audio device and window system closed
+  saver_.Finish();            // the pictures asked for are written
   recorder_.Finish(NowUs());  // and the recording going
   RestoreTerminal();
   std::exit(status);

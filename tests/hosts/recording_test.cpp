@@ -3,6 +3,8 @@
 // giflib's decoder: every picture again, exactly, each frame's transparent
 // pixels exactly the unchanged ones of its rectangle, the loop extension,
 // the delays asked; and an output that fails.
+#include "hosts/common/recording.h"
+
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "hosts/common/recording.h"
 #include "hosts/sdl/gif_writer.h"
 #include "machine/picture.h"
 
@@ -197,8 +198,8 @@ TEST(RecordingFile, ASequenceDecodesBackExactlyWithItsTransparencyLoopAndDelays)
     EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
     const size_t i = changed[f];
     const uint64_t until = f + 1 < gif->ImageCount ? places[changed[f + 1]] : endPlace;
-    EXPECT_EQ(control.DelayTime, static_cast<int>(until - places[i]) * FrameDelayCs +
-                                     (f + 1 == gif->ImageCount ? EndHoldCs : 0));
+    EXPECT_EQ(control.DelayTime,
+              static_cast<int>(until - places[i]) * FrameDelayCs + (f + 1 == gif->ImageCount ? EndHoldCs : 0));
     const Picture& before = f == 0 ? shown : pictures[i - 1];
     if (f == 0) {
       EXPECT_EQ(control.TransparentColor, NO_TRANSPARENT_COLOR);
