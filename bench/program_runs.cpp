@@ -20,6 +20,7 @@
 #include "machine/graphics/surface.h"
 #include "machine/host.h"
 #include "machine/mousedriver/mouse_driver.h"
+#include "program/app/app_procedures.h"
 #include "program/app/app_state.h"
 #include "program/app/velmor.h"
 #include "program/mouse/mouse.h"

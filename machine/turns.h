@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "machine/host.h"
-#include "machine/interrupts/registers.h"
+#include "machine/mousedriver/poll_answer.h"
 
 constexpr unsigned MaxPollsPerTurn = 16384;  // a drawing's host turn every 45 to 70 µs on a desktop
 constexpr uint64_t MaxTurnSpanUs = 200;      // and at most about this far apart on a slower one (µs)
@@ -41,8 +41,8 @@ struct TurnState {
   uint64_t lastTurnUs = 0;    // host clock: the host's last turn
 };
 
-// The position poll's countdown ran out (mousedriver/mouse_poll.h).
-void MousePollSlowPath(Registers& r);
+// MousePollSlowPath(Registers&): the position poll's countdown ran out
+// (declared with the answer, mousedriver/poll_answer.h).
 // The next position poll comes here, not inline: input changed, or a delay or
 // a watcher needs it.
 void PollSoon();

@@ -95,11 +95,8 @@ class HeadlessHost : public Host {
   void Turn(Activity activity, uint64_t untilUs) override;
   uint64_t NowUs() override { return nowUs; }
   bool TurnAtEveryPoll() const override { return turnAtEveryPoll; }  // the clock is the polls' cost
-  void CursorMoved(int, int) override {}
   TimeOfDay Clock() override;
   void Tone(uint16_t hertz, uint32_t period) override;
-  int ConsoleColumns() override { return 80; }
-  int ConsoleRows() override { return 25; }
   void ConsoleClear(int, int) override {}
   void ConsoleMove(int, int) override {}
   void ConsoleText(std::string_view text, int, int) override { consoleStream += text; }

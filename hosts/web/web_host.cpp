@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/common/palette_pixels.h"
 #include "hosts/common/picture_fit.h"
 #include "hosts/common/sharp_scaler.h"
 #include "hosts/web/page.h"
@@ -49,22 +50,14 @@ constexpr double Never = std::numeric_limits<double>::infinity();
 
 class WebHost final : public Host {
  public:
-  WebHost() {
-    for (int i = 0; i < 16; ++i)
-      colour_[i] = 0xFF000000u | (Palette[i] & 0xFF) << 16 | (Palette[i] & 0xFF00) | (Palette[i] >> 16 & 0xFF);
-  }
+  WebHost() { ColourPixels(colour_, PixelOrder::RgbaBytes); }
   bool DisplayPresent() override { return PageHasScreen(); }
   bool OpenWindow() override;
   void CloseWindow() override;
   void Turn(Activity activity, uint64_t untilUs) override;
   uint64_t NowUs() override;
-  // The browser's pointer cannot be moved: the driver keeps the cursor where
-  // the program put it until the pointer moves (mousedriver/pointer_input.h).
-  void CursorMoved(int, int) override {}
   TimeOfDay Clock() override;
   void Tone(uint16_t hertz, uint32_t period) override;
-  int ConsoleColumns() override { return 80; }
-  int ConsoleRows() override { return 25; }
   void ConsoleClear(int foreground, int background) override { PageConsoleClear(foreground, background); }
   void ConsoleMove(int column, int row) override { PageConsoleMove(column, row); }
   void ConsoleText(std::string_view text, int foreground, int background) override {
