@@ -46,6 +46,17 @@ void RecordingClock::DrawingStopped() {
   nextUs_ = startUs_ + (lastSlot_ + 1) * FrameIntervalUs;  // back to the slots
 }
 
+RecordingTurns::Next RecordingTurns::Turn(bool recording, Activity activity, uint64_t nowUs, bool fullPace) {
+  const bool drawing = activity == Activity::Drawing;
+  const bool started = drawing && !drawing_, stopped = !drawing && drawing_;
+  drawing_ = drawing;
+  if (!recording) return Next::Nothing;
+  if (started && fullPace) clock_.DrawingStarted(nowUs);
+  if (stopped) clock_.DrawingStopped();
+  if (clock_.Over(nowUs)) return Next::Over;
+  return clock_.Due(nowUs) ? Next::Frame : Next::Nothing;
+}
+
 bool ChangedRect(const uint8_t* before, const uint8_t* after, int& x, int& y, int& width, int& height) {
   int top = 0;
   auto rowSame = [&](int row) {

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "machine/host.h"
 #include "machine/picture.h"
 
 constexpr int RecordingFramesPerSecond = 25;
@@ -68,6 +69,24 @@ class RecordingClock {
   uint64_t offset_ = 0;            // places the growth frames added before the slots that follow
   uint64_t growthFromUs_ = 0;      // when the drawing being followed started
   int growthStep_ = GrowthFrames;  // growth frames taken of it; GrowthFrames: none followed
+};
+
+// A recording in the host's turns, the same on every host: the activity
+// followed (a drawing that starts at full pace), a frame said due when it
+// is, the length bound kept.
+class RecordingTurns {
+ public:
+  enum class Next { Nothing, Frame, Over };
+  void Start(uint64_t nowUs) { clock_.Start(nowUs); }
+  // Every host turn, recording or not (the activity is followed throughout).
+  Next Turn(bool recording, Activity activity, uint64_t nowUs, bool fullPace);
+  // A frame taken now (also at the start and the end): its place.
+  uint64_t Take(uint64_t nowUs) { return clock_.Take(nowUs); }
+  uint64_t StartUs() const { return clock_.StartUs(); }
+
+ private:
+  RecordingClock clock_;
+  bool drawing_ = false;  // the last turn's activity was Drawing
 };
 
 // One frame of the GIF: a rectangle of the picture, its pixels as colour

@@ -54,7 +54,7 @@ void Recorder::Toggle(uint64_t nowUs, std::time_t when) {
     return;
   }
   recording_ = true;
-  clock_.Start(nowUs);
+  turns_.Start(nowUs);
   Job start;
   start.kind = Job::Start;
   start.when = when;
@@ -64,19 +64,15 @@ void Recorder::Toggle(uint64_t nowUs, std::time_t when) {
 }
 
 void Recorder::Turn(Activity activity, uint64_t nowUs, bool fullPace) {
-  const bool drawing = activity == Activity::Drawing;
-  const bool started = drawing && !drawing_, stopped = !drawing && drawing_;
-  drawing_ = drawing;
+  const RecordingTurns::Next next = turns_.Turn(recording_, activity, nowUs, fullPace);
   if (!recording_) return;
   if (failedOf_.load(std::memory_order_relaxed) == number_) {
     recording_ = false;  // the worker has said why
     return;
   }
-  if (started && fullPace) clock_.DrawingStarted(nowUs);
-  if (stopped) clock_.DrawingStopped();
   if (fullOf_.load(std::memory_order_relaxed) == number_) return StopNow(nowUs, Why::Size);
-  if (clock_.Over(nowUs)) return StopNow(nowUs, Why::Length);
-  if (clock_.Due(nowUs)) TakeFrame(nowUs);
+  if (next == RecordingTurns::Next::Over) return StopNow(nowUs, Why::Length);
+  if (next == RecordingTurns::Next::Frame) TakeFrame(nowUs);
 }
 
 void Recorder::Stop(uint64_t nowUs) {
@@ -97,17 +93,16 @@ void Recorder::Finish(uint64_t nowUs) {
 }
 
 void Recorder::StopNow(uint64_t nowUs, Why why) {
-  TakeFrame(nowUs);  // the last frame: the drawing as it is now
   Job end;
   end.kind = Job::End;
-  end.place = clock_.Take(nowUs) + 1;  // ends one frame after the last
+  end.place = TakeFrame(nowUs) + 1;  // the last frame, the drawing as it is now, shown one frame (and the hold)
   end.why = why;
-  end.lengthUs = nowUs - clock_.StartUs();
+  end.lengthUs = nowUs - turns_.StartUs();
   recording_ = false;
   Post(std::move(end));
 }
 
-void Recorder::TakeFrame(uint64_t nowUs) {
+uint64_t Recorder::TakeFrame(uint64_t nowUs) {
   std::unique_ptr<uint8_t[]> picture;
   {
     std::lock_guard lock(m_);
@@ -119,10 +114,10 @@ void Recorder::TakeFrame(uint64_t nowUs) {
       picture = std::make_unique<uint8_t[]>(PicturePixels);
     }
   }
-  const uint64_t place = clock_.Take(nowUs);
+  const uint64_t place = turns_.Take(nowUs);
   if (picture == nullptr) {
     ++leftOut_;  // the worker is behind: the frame before stays longer
-    return;
+    return place;
   }
   MachineCopyDrawing(picture.get());
   Job frame;
@@ -130,6 +125,7 @@ void Recorder::TakeFrame(uint64_t nowUs) {
   frame.picture = std::move(picture);
   frame.place = place;
   Post(std::move(frame));
+  return place;
 }
 
 void Recorder::Post(Job job) {

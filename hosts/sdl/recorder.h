@@ -68,7 +68,7 @@ class Recorder {
     uint64_t lengthUs = 0;               // End
   };
   void StopNow(uint64_t nowUs, Why why);
-  void TakeFrame(uint64_t nowUs);
+  uint64_t TakeFrame(uint64_t nowUs);  // its place
   void Post(Job job);
   void Run();
   void Record(Job& job);  // the worker: one job
@@ -78,9 +78,8 @@ class Recorder {
 
   // The program's thread.
   bool recording_ = false;
-  uint64_t number_ = 0;   // recordings started so far
-  bool drawing_ = false;  // the last turn's activity was Drawing
-  RecordingClock clock_;
+  uint64_t number_ = 0;  // recordings started so far
+  RecordingTurns turns_;
   uint64_t leftOut_ = 0;
 
   // Shared with the worker.
