@@ -13,48 +13,42 @@ void RecordingClock::Start(uint64_t nowUs) {
 uint64_t RecordingClock::Take(uint64_t nowUs) {
   const uint64_t slot = (nowUs - startUs_) / FrameIntervalUs;
   uint64_t place = slot + offset_;
-  if (growthStep_ < GrowthFrames) {
-    // Each growth frame is the next place: the first milliseconds of the
-    // figure slowed to a frame each.
-    place = any_ ? lastPlace_ + 1 : place;
+  if (Growing(nowUs)) {
+    // Each growth frame is the next place: the figure's first dots slowed
+    // to a frame each.
+    if (any_) place = lastPlace_ + 1;
     ++growthStep_;
-    if (growthStep_ < GrowthFrames) {
-      nextUs_ = growthFromUs_ + (uint64_t{1000} << (growthStep_ - 1));
-    } else {
-      nextUs_ = startUs_ + (slot + 1) * FrameIntervalUs;
-    }
+    growthDueDots_ = growthFromDots_ + (GrowthFirstDots << (growthStep_ - 1));
   } else {
+    growthStep_ = GrowthFrames;
     if (any_ && place <= lastPlace_) place = lastPlace_ + 1;  // taken again within one slot (a stop, say)
-    nextUs_ = startUs_ + (slot + 1) * FrameIntervalUs;
   }
+  nextUs_ = startUs_ + (slot + 1) * FrameIntervalUs;
   offset_ = place - slot;  // the slots that follow come after this place
   lastPlace_ = place;
-  lastSlot_ = slot;
   any_ = true;
   return place;
 }
 
-void RecordingClock::DrawingStarted(uint64_t nowUs) {
+void RecordingClock::DrawingStarted(uint64_t nowUs, uint64_t dots) {
   growthFromUs_ = nowUs;
+  growthFromDots_ = dots;
+  growthDueDots_ = dots;  // at once
   growthStep_ = 0;
-  nextUs_ = nowUs;
 }
 
-void RecordingClock::DrawingStopped() {
-  if (growthStep_ >= GrowthFrames) return;
-  growthStep_ = GrowthFrames;
-  nextUs_ = startUs_ + (lastSlot_ + 1) * FrameIntervalUs;  // back to the slots
-}
+void RecordingClock::DrawingStopped() { growthStep_ = GrowthFrames; }  // back to the slots
 
-RecordingTurns::Next RecordingTurns::Turn(bool recording, Activity activity, uint64_t nowUs, bool fullPace) {
+RecordingTurns::Next RecordingTurns::Turn(bool recording, Activity activity, uint64_t nowUs, uint64_t dots,
+                                          bool fullPace) {
   const bool drawing = activity == Activity::Drawing;
   const bool started = drawing && !drawing_, stopped = !drawing && drawing_;
   drawing_ = drawing;
   if (!recording) return Next::Nothing;
-  if (started && fullPace) clock_.DrawingStarted(nowUs);
+  if (started && fullPace) clock_.DrawingStarted(nowUs, dots);
   if (stopped) clock_.DrawingStopped();
   if (clock_.Over(nowUs)) return Next::Over;
-  return clock_.Due(nowUs) ? Next::Frame : Next::Nothing;
+  return clock_.Due(nowUs, dots) ? Next::Frame : Next::Nothing;
 }
 
 bool ChangedRect(const uint8_t* before, const uint8_t* after, int& x, int& y, int& width, int& height) {

@@ -18,11 +18,14 @@
 // - At most 60 s or 20 MB of file, whichever comes first; the recording
 //   then stops by itself. The last frame is held 2 s before the loop starts
 //   again, so the figure it ends with can be seen.
-// - A figure that starts at full pace grows in a few milliseconds: at the
-//   first turn after the drawing starts, and then 1, 2, 4, 8, 16 and 32 ms
-//   after it, extra frames are taken (each shown for one frame's 4 cs), so
-//   the recording shows the growth from its first dots and not just the
-//   finished figure in the next frame.
+// - A figure that starts at full pace grows in a few milliseconds, well
+//   inside one frame: within the first frame's time of a drawing, extra
+//   frames are taken at its first turn and after 2 000, 4 000, 8 000 ...
+//   1 024 000 dots (the polls a drawing makes, one a dot), each shown for
+//   one frame's 4 cs, so the recording shows the growth from its first
+//   dots, in slow motion, and not just the finished figure in its next
+//   frame. Counted in dots, not time, it shows the same on a fast machine
+//   and a slow one.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +42,8 @@ constexpr size_t MaxRecordingBytes = 20u << 20;  // or once its file is this lar
 constexpr int EndHoldCs = 200;                   // the last frame shown this much longer
 constexpr uint8_t TransparentIndex = 16;         // a colour number no picture pixel has
 constexpr int GifColours = 32;                   // the colour table: the 16 colours, transparent, unused
-constexpr int GrowthFrames = 7;                  // frames at a full-pace figure's start: 0, 1, 2, 4 ... 32 ms
+constexpr uint64_t GrowthFirstDots = 2000;  // a full-pace figure's first frames: its first turn, then this many dots,
+constexpr int GrowthFrames = 11;            // twice as many each frame, to 1 024 000
 
 // When frames are taken. Slots are frame intervals since the start; a
 // frame stands for the slots until the next one is taken.
@@ -47,14 +51,15 @@ class RecordingClock {
  public:
   // A recording starts: its first frame is due at once.
   void Start(uint64_t nowUs);
-  // Whether a frame is due now.
-  bool Due(uint64_t nowUs) const { return nowUs >= nextUs_; }
+  // Whether a frame is due now, with `dots` polls served so far.
+  bool Due(uint64_t nowUs, uint64_t dots) const { return Growing(nowUs) ? dots >= growthDueDots_ : nowUs >= nextUs_; }
   // A frame taken now: its place in the animation (an ordinal: frames come in
-  // increasing order), and the next one's due time scheduled.
+  // increasing order), and the next one scheduled.
   uint64_t Take(uint64_t nowUs);
-  // A drawing started at full pace now: the next frames follow its growth
-  // (due at once, then 1, 2, 4 ... 32 ms after now), until DrawingStopped.
-  void DrawingStarted(uint64_t nowUs);
+  // A drawing started at full pace now, `dots` polls served so far: the
+  // next frames follow its growth (due at once, then after 2 000, 4 000 ...
+  // dots), for a frame's time or until DrawingStopped.
+  void DrawingStarted(uint64_t nowUs, uint64_t dots);
   void DrawingStopped();
   // The recording's length bound reached.
   bool Over(uint64_t nowUs) const { return nowUs - startUs_ >= MaxRecordingUs; }
@@ -63,11 +68,13 @@ class RecordingClock {
  private:
   uint64_t startUs_ = 0;
   uint64_t nextUs_ = 0;
-  uint64_t lastPlace_ = 0;         // the place of the frame taken last
-  uint64_t lastSlot_ = 0;          // and its slot
-  bool any_ = false;               // a frame was taken
-  uint64_t offset_ = 0;            // places the growth frames added before the slots that follow
+  uint64_t lastPlace_ = 0;  // the place of the frame taken last
+  bool any_ = false;        // a frame was taken
+  uint64_t offset_ = 0;     // places the growth frames added before the slots that follow
+  bool Growing(uint64_t nowUs) const { return growthStep_ < GrowthFrames && nowUs - growthFromUs_ < FrameIntervalUs; }
   uint64_t growthFromUs_ = 0;      // when the drawing being followed started
+  uint64_t growthFromDots_ = 0;    // and the polls served then
+  uint64_t growthDueDots_ = 0;     // the polls at which its next frame is due
   int growthStep_ = GrowthFrames;  // growth frames taken of it; GrowthFrames: none followed
 };
 
@@ -79,7 +86,8 @@ class RecordingTurns {
   enum class Next { Nothing, Frame, Over };
   void Start(uint64_t nowUs) { clock_.Start(nowUs); }
   // Every host turn, recording or not (the activity is followed throughout).
-  Next Turn(bool recording, Activity activity, uint64_t nowUs, bool fullPace);
+  // `dots`: the polls served so far (MachinePollsServed).
+  Next Turn(bool recording, Activity activity, uint64_t nowUs, uint64_t dots, bool fullPace);
   // A frame taken now (also at the start and the end): its place.
   uint64_t Take(uint64_t nowUs) { return clock_.Take(nowUs); }
   uint64_t StartUs() const { return clock_.StartUs(); }

@@ -64,7 +64,7 @@ void Recorder::Toggle(uint64_t nowUs, std::time_t when) {
 }
 
 void Recorder::Turn(Activity activity, uint64_t nowUs, bool fullPace) {
-  const RecordingTurns::Next next = turns_.Turn(recording_, activity, nowUs, fullPace);
+  const RecordingTurns::Next next = turns_.Turn(recording_, activity, nowUs, MachinePollsServed(), fullPace);
   if (!recording_) return;
   if (failedOf_.load(std::memory_order_relaxed) == number_) {
     recording_ = false;  // the worker has said why

@@ -56,6 +56,18 @@ int PageTakeSaves();                        // how many saves were asked for sin
 // downloaded `saves` times as a PNG, and kept for saves after the picture closes.
 void PageSaveDrawing(const uint32_t* pixels, int saves);
 
+// Recording (record.js): how many times Ctrl+R or the Record button was
+// pressed since the last take; a recording started (with the 16 colours,
+// 0xRRGGBB), a frame of it (a rectangle of colour numbers or 16,
+// transparent, hosts/common/recording.h), whether its file has reached its
+// size bound, and its end (why: 1 asked or the picture closed, 2 its
+// length, 3 its size), after which the page finishes and downloads it.
+int PageTakeRecordPresses();
+void PageRecordStart(const uint32_t* palette);
+void PageRecordFrame(int x, int y, int width, int height, const uint8_t* pixels, int delayCs, bool transparent);
+bool PageRecordFull();
+void PageRecordStop(double lengthMs, int why);
+
 // What the program is doing, for the page's status line (its words are page.js's).
 enum class PageDoing : int32_t { Title = 1, Waiting = 2, Choosing = 3, Drawing = 4 };
 void PageShowDoing(PageDoing doing);

@@ -18,8 +18,10 @@
 // turns show it (NoteDoing). After every wait it hands the pointer's queued
 // events to the driver, in order, each with its time and its picture pixel,
 // steps the pace as the page asked (showing the pace in force), and hands
-// the page the drawing for the saves asked for. The page also gets the
-// drawing when the picture closes, for saves after that. Where the page
+// the page the drawing for the saves asked for, and starts or stops a
+// recording as asked; while one goes, each turn may take a frame of it
+// (web_recording.h). The page also gets the drawing when the picture
+// closes, for saves after that; a recording going then ends. Where the page
 // draws in software, the host also scales the picture for it (ScaleView).
 #include "hosts/web/web_host.h"
 
@@ -34,6 +36,7 @@
 #include "hosts/common/picture_fit.h"
 #include "hosts/common/sharp_scaler.h"
 #include "hosts/web/page.h"
+#include "hosts/web/web_recording.h"
 #include "machine/host.h"
 #include "machine/picture.h"
 
@@ -129,6 +132,7 @@ class WebHost final : public Host {
   PictureRect rect_;  // the picture in the stage, device pixels
   int layout_ = -1;   // the page's layout count this rectangle was made for
 
+  WebRecording recording_;
   PagePointer pointers_[PagePointerMax] = {};
   uint8_t frame_[PicturePixels] = {};
   uint32_t rgba_[PicturePixels] = {};   // the canvas's pixels, bytes R, G, B, A
@@ -164,6 +168,7 @@ bool WebHost::OpenWindow() {
 
 void WebHost::CloseWindow() {
   if (!open_) return;
+  recording_.Stop(RealUs());
   SaveDrawing(0);
   PageCloseScreen();
   open_ = false;
@@ -224,6 +229,7 @@ void WebHost::TakeRequests() {
   if (stepped) PageShowPace(pace);
   // With the picture closed the page saves what it was given at the close.
   if (const int saves = PageTakeSaves(); saves > 0 && open_) SaveDrawing(saves);
+  for (int presses = PageTakeRecordPresses(); presses > 0 && open_; --presses) recording_.Toggle(RealUs());
 }
 
 void WebHost::SaveDrawing(int saves) {
@@ -330,6 +336,8 @@ void WebHost::NoteDoing(Activity activity, bool idle) {
 
 void WebHost::Turn(Activity activity, uint64_t untilUs) {
   NoteDoing(activity, activity == Activity::Polling && untilUs > NowUs());
+  recording_.Turn(
+      activity, [] { return RealUs(); }, MachinePace() == 0);
   switch (activity) {
     case Activity::Polling:
       if (untilUs > NowUs())
@@ -412,6 +420,7 @@ void WebHost::Tone(uint16_t, uint32_t period) {
 
 void WebHost::Exit(int status) {
   if (PictureChanged()) Present();
+  if (open_) recording_.Stop(RealUs());
   if (open_) SaveDrawing(0);  // kept for saves after the end
   PageEnd(status);
 }

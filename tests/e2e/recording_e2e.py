@@ -142,16 +142,18 @@ def test_record_growth(binary):
         folders.stop()
 
 
-def ended_while_recording(how):
+def ended_while_recording(how, paced):
     def test(binary):
         """A recording still going when the program ends: the file is
         finished (ImageMagick reads every frame) and its last frame holds
-        the figure as it was."""
+        the figure as it was. At full pace the figure is complete within a
+        frame's time, and the recording still shows it growing."""
         folders = Folders()
         try:
             with Session(binary, extra_env=folders.env()) as s:
                 w, pane = s.w, s.pane
-                set_pace(w, 3, "Velmor \u2014 10 000 dots/s")
+                if paced:
+                    set_pace(w, 3, "Velmor \u2014 10 000 dots/s")
                 draw_three_points(w)
                 started_at = time.time()
                 w.keys("ctrl+r")
@@ -171,13 +173,16 @@ def ended_while_recording(how):
                 check(len(got) >= 10, "%d frames" % len(got))
                 check(lit(got[-1][1]) >= before, "the last frame has %d dots, the window had %d before the end"
                       % (lit(got[-1][1]), before))
+                counts = [lit(rows) for _, rows in got]
+                growing = [c for c in counts if 100 < c < max(counts) * 0.9]
+                check(len(growing) >= (10 if paced else 5), "frames of the figure growing: %s" % counts)
         finally:
             folders.stop()
     return test
 
 
-test_record_at_exit = ended_while_recording("exit")
-test_record_at_window_close = ended_while_recording("close")
+test_record_at_exit = ended_while_recording("exit", paced=True)
+test_record_at_window_close = ended_while_recording("close", paced=False)
 
 if __name__ == "__main__":
     run_test_from_command_line(globals())

@@ -24,7 +24,7 @@ TEST(RecordingClock, FramesFallInTheirSlotsAndEveryPlaceIsNew) {
   RecordingClock clock;
   const uint64_t t0 = 5'000'000;
   clock.Start(t0);
-  EXPECT_TRUE(clock.Due(t0));
+  EXPECT_TRUE(clock.Due(t0, 0));
   struct Case {
     uint64_t atUs;  // after the start
     uint64_t place;
@@ -38,43 +38,53 @@ TEST(RecordingClock, FramesFallInTheirSlotsAndEveryPlaceIsNew) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(clock.Take(t0 + c.atUs), c.place) << c.atUs;
-    EXPECT_FALSE(clock.Due(t0 + c.nextDueUs - 1)) << c.atUs;
-    EXPECT_TRUE(clock.Due(t0 + c.nextDueUs)) << c.atUs;
+    EXPECT_FALSE(clock.Due(t0 + c.nextDueUs - 1, 1u << 30)) << c.atUs;  // dots alone make no frame due
+    EXPECT_TRUE(clock.Due(t0 + c.nextDueUs, 0)) << c.atUs;
   }
   EXPECT_EQ(clock.Take(t0 + 240'000), 7u);  // the slots go on after the frame taken twice
   EXPECT_FALSE(clock.Over(t0 + MaxRecordingUs - 1));
   EXPECT_TRUE(clock.Over(t0 + MaxRecordingUs));
 }
 
-TEST(RecordingClock, ADrawingAtFullPaceIsFollowedThroughItsFirstMilliseconds) {
+TEST(RecordingClock, ADrawingAtFullPaceIsFollowedThroughItsFirstDotsForAFrame) {
   RecordingClock clock;
   clock.Start(0);
   EXPECT_EQ(clock.Take(0), 0u);
-  const uint64_t from = 100'000;  // slot 2
-  clock.DrawingStarted(from);
-  // Due at once, then 1, 2, 4, 8, 16 and 32 ms after: a place each.
-  const uint64_t dueMs[] = {0, 1, 2, 4, 8, 16, 32};
-  uint64_t place = 0;
-  for (uint64_t ms : dueMs) {
-    if (ms > 0) {
-      EXPECT_FALSE(clock.Due(from + ms * 1000 - 1)) << ms;
+  const uint64_t from = 100'000, dots = 5'000'000;  // slot 2; polls served before the drawing
+  clock.DrawingStarted(from, dots);
+  // Due at once, then after 2 000, 4 000 ... 1 024 000 dots, whatever the time
+  // (within the frame's 40 ms): a place each.
+  uint64_t place = 0, at = from;
+  for (int k = 0; k < GrowthFrames; ++k) {
+    const uint64_t due = k == 0 ? 0 : GrowthFirstDots << (k - 1);
+    if (k > 0) {
+      EXPECT_FALSE(clock.Due(at, dots + due - 1)) << k;
     }
-    ASSERT_TRUE(clock.Due(from + ms * 1000)) << ms;
-    EXPECT_EQ(clock.Take(from + ms * 1000 + 50), ++place) << ms;
+    ASSERT_TRUE(clock.Due(at, dots + due)) << k;
+    EXPECT_EQ(clock.Take(at), ++place) << k;
+    at += 3000;
   }
-  // Then the slots again, after the places the growth took.
-  EXPECT_FALSE(clock.Due(159'999));
-  EXPECT_TRUE(clock.Due(160'000));
+  EXPECT_FALSE(clock.Due(at, dots + (1u << 30)));  // the growth followed: slots again
+  EXPECT_FALSE(clock.Due(159'999, 0));
+  EXPECT_TRUE(clock.Due(160'000, 0));
   EXPECT_EQ(clock.Take(160'000), place + 1);
   EXPECT_EQ(clock.Take(200'000), place + 2);
 
   // A drawing that stops within its growth goes back to the slots at once.
-  clock.DrawingStarted(300'000);
+  clock.DrawingStarted(300'000, 0);
   EXPECT_EQ(clock.Take(300'000), place + 3);
   clock.DrawingStopped();
-  EXPECT_FALSE(clock.Due(300'900));  // no growth frame at 1 ms
-  EXPECT_TRUE(clock.Due(320'000));
+  EXPECT_FALSE(clock.Due(300'900, 1u << 30));
+  EXPECT_TRUE(clock.Due(320'000, 0));
   EXPECT_EQ(clock.Take(320'000), place + 4);
+
+  // A slow drawing: the growth is followed for one frame's time only.
+  clock.DrawingStarted(400'000, 0);
+  EXPECT_EQ(clock.Take(400'000), place + 5);
+  EXPECT_FALSE(clock.Due(439'999, GrowthFirstDots - 1));
+  EXPECT_TRUE(clock.Due(440'000, GrowthFirstDots - 1));  // the slot's frame comes all the same
+  EXPECT_EQ(clock.Take(440'000), place + 6);
+  EXPECT_FALSE(clock.Due(441'000, 1u << 30));
 }
 
 // A GIF in memory, read back with giflib.

@@ -11,6 +11,7 @@ var VelmorBar = (function () {
     slower: () => VelmorPace.ask(-1),
     faster: () => VelmorPace.ask(+1),
     save: () => VelmorSave.ask(),
+    record: () => VelmorRecord.ask(),
     again: () => location.reload(),
   };
   const button = (id) => document.getElementById(id);

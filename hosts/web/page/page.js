@@ -3,7 +3,8 @@
 // that owns it: the clock and waits (clock.js), the stage (stage.js), the
 // picture (picture.js, shown through sharp_view.js), the pointer (pointer.js,
 // touch.js), the speaker (audio.js), the console (console.js), what the page
-// says (messages.js), the pace (pace.js), saves (save.js), the keys
+// says (messages.js), the pace (pace.js), saves (save.js), recordings
+// (record.js, encoded by gif_writer.js), the keys
 // (keys.js) and the bar (bar.js). The records the module shares with the
 // page are written through records.js. Built into velmor.js ahead of the
 // program, after the rooms.
@@ -27,6 +28,7 @@ var VelmorPage = (function () {
   function end(status) {
     VelmorPace.end();
     VelmorSave.end();
+    VelmorRecord.end();
     VelmorPicture.close();
     VelmorAudio.close();
     VelmorMessages.ended(status);
@@ -50,6 +52,11 @@ var VelmorPage = (function () {
     showPace: VelmorPace.show,
     takeSaves: VelmorSave.take,
     saveDrawing: VelmorSave.drawing,
+    takeRecords: VelmorRecord.take,
+    recordStart: VelmorRecord.start,
+    recordFrame: VelmorRecord.frame,
+    recordFull: VelmorRecord.full,
+    recordStop: VelmorRecord.stop,
     now: VelmorClock.now,
     wait: VelmorClock.wait,
     tone: VelmorAudio.tone,
