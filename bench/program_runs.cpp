@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "bench/bench.h"
@@ -176,10 +179,14 @@ void PrintPresenting(const char* prefix, double seconds) {
   Figure(p + ".widest_pump_gap_ms", static_cast<double>(c.widestPumpGapNs) / 1e6, "ms");
 }
 
-void RealDrawing(double bareDots) {
+// The drawing at full pace, and with record, while Ctrl+R's recording runs
+// (started with the measured span, stopped at its end).
+double RealChaosRate(bool record) {
   SetTriangle();
   chaos.Reset();
   probe.onDelay = [] { chaos.drawing = true; };
+  static bool recording;
+  recording = record;
   probe.onPoll = [] {
     if (!chaos.drawing || chaos.pressed) return;
     const double now = Seconds();
@@ -188,6 +195,7 @@ void RealDrawing(double bareDots) {
       chaos.cpuStart = CpuSeconds();
       probe.mousePolls = 0;
       ResetSdlCounters();
+      if (recording) SdlAskRecording();
       return;
     }
     if (now - chaos.start < runSeconds) return;
@@ -195,6 +203,7 @@ void RealDrawing(double bareDots) {
     chaos.cpuEnd = CpuSeconds();
     chaos.dots = probe.mousePolls;
     chaos.pressed = true;
+    if (recording) SdlAskRecording();
     ReportPointerAt(499, 9);  // New
     ReportButtons(1);
   };
@@ -202,7 +211,41 @@ void RealDrawing(double bareDots) {
   ReportButtons(0);
   probe.onPoll = nullptr;
   probe.onDelay = nullptr;
-  const double rate = chaos.Rate(), span = chaos.end - chaos.start;
+  return chaos.Rate();
+}
+
+// The same drawing again with a recording going, in a pictures folder of
+// the benchmark's own (HOME for the run), removed at the end of RunReal.
+std::string recordingHome;
+
+void RealRecording(double rateWithout) {
+  char pattern[] = "/tmp/velmor-bench-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) return;
+  recordingHome = pattern;
+  ::setenv("HOME", pattern, 1);
+  ::setenv("XDG_CONFIG_HOME", pattern, 1);
+  const double rate = RealChaosRate(true), span = chaos.end - chaos.start;
+  Figure("real.recording.dots_per_second", rate, "dots/s", "the same drawing with Ctrl+R's recording going");
+  Figure("real.recording.to_not_recording", rate / rateWithout, "", "full pace, recording against not, in one run");
+  Figure("real.recording.drawing_cpu_share", (chaos.cpuEnd - chaos.cpuStart) / span, "cores", "all threads");
+  PrintPresenting("real.recording", span);
+  Figure("real.recording.frames_left_out", static_cast<double>(SdlRecordingFramesLeftOut()), "frames",
+         "the worker behind, every buffer queued");
+}
+
+// The recording's file, once the host has finished it.
+void RecordingFile(double seconds) {
+  if (recordingHome.empty()) return;
+  std::error_code e;
+  for (const auto& f : std::filesystem::directory_iterator(recordingHome, e))
+    if (f.path().extension() == ".gif")
+      Figure("real.recording.bytes_per_second", static_cast<double>(f.file_size()) / seconds, "B/s",
+             "the triangle at full pace");
+  std::filesystem::remove_all(recordingHome, e);
+}
+
+void RealDrawing(double bareDots) {
+  const double rate = RealChaosRate(false), span = chaos.end - chaos.start;
   // This DrawChaos is linked into the benchmark behind the probe host: the
   // compiler may lay it out differently from build/velmor's. The shipped
   // binary's own rate is measured from outside (bench/shipped.py).
@@ -211,6 +254,7 @@ void RealDrawing(double bareDots) {
   Figure("real_to_bare_ratio", rate / bareDots, "", "the benchmark's own DrawChaos");
   Figure("real.drawing_cpu_share", (chaos.cpuEnd - chaos.cpuStart) / span, "cores", "all threads");
   PrintPresenting("real.drawing", span);
+  RealRecording(rate);
 }
 
 // The title screen's polling loop with no input: CPU share, then a press
@@ -293,4 +337,5 @@ void RunReal(double seconds, double bareDots) {
   RealPacedLoop();
   closegraph();
   StopSdlHost();
+  RecordingFile(seconds);
 }

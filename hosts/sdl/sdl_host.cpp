@@ -94,6 +94,7 @@ class SdlHost final : public Host {
     recorder_.Finish(NowUs());
   }
   DisplayThread& Display() { return display_; }
+  const Recorder& Recording() const { return recorder_; }
 
  private:
   void TakeInput();
@@ -208,6 +209,12 @@ SdlHostCounters SdlCounters() { return host != nullptr ? host->Display().Counter
 void ResetSdlCounters() {
   if (host != nullptr) host->Display().ResetCounters();
 }
+
+void SdlAskRecording() {
+  if (host != nullptr) host->Display().Mailbox().RecordAsked();
+}
+
+uint64_t SdlRecordingFramesLeftOut() { return host != nullptr ? host->Recording().FramesLeftOut() : 0; }
 
 void SdlPushLeftButton(bool down) {
   SDL_Event e{};
