@@ -54,8 +54,13 @@ class Host {
   virtual TimeOfDay Clock() = 0;
 
   // The speaker: hertz is what the program asked for, period the timer
-  // count (PitClockHz / period Hz is heard); period 0 means silence.
-  virtual void Tone(uint16_t hertz, uint32_t period) = 0;
+  // count (PitClockHz / period Hz is heard); period 0 means silence. atUs
+  // is when the change belongs on the host's clock (NowUs): the program's
+  // own time, which after a delay that ended late is still the delay's
+  // deadline (machine/turns.h), so a tone lasts exactly what the program
+  // asked for however late the host woke. It never goes back and is at
+  // most NowUs; a host plays the change at that time on its audio clock.
+  virtual void Tone(uint16_t hertz, uint32_t period, uint64_t atUs) = 0;
 
   // The text console, as the console model drives it (columns and rows
   // 1-based). Its size is the host's terminal's; 80 × 25 unless a host has one.

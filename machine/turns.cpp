@@ -50,6 +50,7 @@ void TakeTurn() {
   const bool drew = TakeDrawn();
   const bool delayed = t.delayed;
   t.delayed = false;
+  t.behindUs = 0;  // a poll: the program's time is the host's again
   if (delayed) {
     // The delay has just taken the input and presented: this poll keeps the
     // program's own pace (point selection's), and is neither an idle loop's
@@ -135,9 +136,16 @@ void MachineDelay(uint32_t milliseconds) {
   Turns.delayed = true;
   PollSoon();
   Turns.toTurn = 1;  // the poll after the delay is the host's turn, however far a drawing had counted
-  const uint64_t deadline = host.NowUs() + uint64_t{milliseconds} * 1000;
+  const uint64_t deadline = ProgramTimeUs() + uint64_t{milliseconds} * 1000;
   do host.Turn(Activity::Delaying, deadline);
   while (host.NowUs() < deadline);
+  const uint64_t late = host.NowUs() - deadline;
+  Turns.behindUs = late <= DelayCatchUpUs ? late : 0;
+}
+
+uint64_t ProgramTimeUs() {
+  const uint64_t now = CurrentHost().NowUs();
+  return now > Turns.behindUs ? now - Turns.behindUs : 0;
 }
 
 uint32_t MachinePace() { return Turns.pace; }

@@ -23,6 +23,16 @@ constexpr unsigned PacedTurnsPerSecond = 240;                       // at a set 
 // A paced drawing this far behind its pace (the host was held up) starts
 // its count anew rather than catch up in a burst (µs).
 constexpr uint64_t PaceCatchUpUs = 250000;
+// A delay that ended late leaves the program's own time (ProgramTimeUs) at
+// its deadline, behind the host's clock by the lateness, until the next
+// poll that gives the host a turn (the poll after a delay always does):
+// the tone changes after it are stamped with it and a delay that follows
+// at once counts from it, so a beep and a tune's notes keep their lengths.
+// The polls keep their spacing on the host's clock: a delay after a poll
+// does not catch up, or a poll would come sooner and see a held button
+// again. A delay this late (a stall) puts the program back on the host's
+// clock instead (µs).
+constexpr uint64_t DelayCatchUpUs = 250000;
 
 struct TurnState {
   unsigned batch = 1;     // what the poll countdown last started from
@@ -39,6 +49,7 @@ struct TurnState {
   uint64_t paceDots = 0;      // polls drawn since
   uint64_t polledAtTurn = 0;  // polls served at the host's last turn
   uint64_t lastTurnUs = 0;    // host clock: the host's last turn
+  uint64_t behindUs = 0;      // the program's own time runs this far behind the host's clock
 };
 
 // MousePollSlowPath(Registers&): the position poll's countdown ran out
@@ -48,8 +59,11 @@ struct TurnState {
 void PollSoon();
 // Every position poll served so far.
 uint64_t PollsServed();
-// delay(ms): host turns until the deadline.
+// delay(ms): host turns until the deadline, ms after the program's own time.
 void MachineDelay(uint32_t milliseconds);
+// The program's own time on the host's clock: NowUs less how late the last
+// delay ended (DelayCatchUpUs). Never goes back.
+uint64_t ProgramTimeUs();
 // Hands the drawing operations' SurfaceTouched on: the picture changed, and
 // the host's next turn is a drawing's.
 void FoldDrawn();

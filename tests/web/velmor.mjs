@@ -55,7 +55,8 @@ export function mark(hot, colour) {
 // A waitPicture condition: the marks ("x,y" → colour) all drawn.
 export const hasMarks = (marks) => (p) => {
   const missing = [...marks].filter(([xy, c]) => p.at(...xy.split(',').map(Number)) !== c);
-  return missing.length ? `marks missing at ${missing.map(([xy]) => xy).join(' ')}` : '';
+  return missing.length ? `marks missing at ${missing.map(([xy]) => xy).join(' ')}; the drawing area holds ${
+    describe(p.ink(...INTERIOR, [cursorBox(PARK)]), 24)}` : '';
 };
 
 // The palette's swatch k (1 to 15): its rectangle, and which one the white
@@ -110,22 +111,47 @@ export async function serveSite() {
 
 // Everything the page's speaker plays, sample by sample: whatever is
 // connected to an audio context's output also feeds a recorder
-// (velmorHeard); the context is window.velmorAudio.
+// (velmorHeard); the context is window.velmorAudio. The recorder is an
+// AudioWorklet on the audio thread, which hands every 128-sample block to
+// the page in order: a busy main thread delays them but drops none.
 function tapAudio() {
   window.velmorHeard = {rate: 0, samples: []};
+  const RECORDER = `registerProcessor('velmor-recorder', class extends AudioWorkletProcessor {
+    constructor() { super(); this.port.onmessage = () => this.port.postMessage(null); }
+    process(inputs) {
+      const channel = inputs[0] && inputs[0][0];
+      this.port.postMessage(channel ? channel.slice() : new Float32Array(128));
+      return true;
+    }
+  });`;
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target, ...rest) {
     if (target instanceof AudioDestinationNode) {
       const context = this.context;
       if (!context.velmorTap) {
-        const tap = context.createScriptProcessor(1024, 1, 1);
-        tap.onaudioprocess = (e) => {
-          window.velmorHeard.rate = context.sampleRate;
-          window.velmorHeard.samples.push(...e.inputBuffer.getChannelData(0));
-        };
-        connect.call(tap, target);
+        const tap = context.createGain();  // what is connected to the output, summed
         context.velmorTap = tap;
         window.velmorAudio = context;
+        const url = URL.createObjectURL(new Blob([RECORDER], {type: 'text/javascript'}));
+        window.velmorRecorder = context.audioWorklet.addModule(url).then(() => {
+          const recorder = new AudioWorkletNode(context, 'velmor-recorder', {numberOfOutputs: 1, outputChannelCount: [1]});
+          const flushed = [];
+          recorder.port.onmessage = (e) => {
+            if (e.data === null) return flushed.shift()?.();
+            window.velmorHeard.rate = context.sampleRate;
+            const samples = window.velmorHeard.samples;
+            for (let i = 0; i < e.data.length; i++) samples.push(e.data[i]);
+          };
+          connect.call(tap, recorder);
+          connect.call(recorder, target);  // silent, but pulled by the output
+          // Every block the recorder had made before this reaches velmorHeard:
+          // its answer comes after them (or, should it not come, a second on).
+          return () => new Promise((done) => {
+            flushed.push(done);
+            setTimeout(() => flushed.includes(done) && flushed.splice(flushed.indexOf(done), 1) && done(), 1000);
+            recorder.port.postMessage('flush');
+          });
+        });
       }
       connect.call(this, context.velmorTap);
     }
@@ -245,16 +271,16 @@ export class Velmor {
   async placeTriangle() {
     for (const [k, hot] of TRIANGLE.entries()) {
       await this.press(...hot);
-      const want = mark(hot, k + 1);
-      await this.waitPicture(`the mark of point ${k + 1}`, (p) =>
-        [...want].every(([xy, c]) => p.at(...xy.split(',').map(Number)) === c) ? '' : 'no mark yet');
+      await this.waitPicture(`the mark of point ${k + 1}`, hasMarks(mark(hot, k + 1)));
     }
   }
 
-  // The box of the canvas that shows the picture, in CSS pixels, and the device pixel ratio.
+  // The box of the canvas that shows the picture, in CSS pixels, and the
+  // device pixel ratio (#screen on an older build's page, for the benchmark).
   box() {
     return this.page.evaluate(() => {
-      const r = document.querySelector('#stage canvas.shown').getBoundingClientRect();
+      const shown = document.querySelector('#stage canvas.shown') || document.getElementById('screen');
+      const r = shown.getBoundingClientRect();
       const s = document.getElementById('stage').getBoundingClientRect();
       return {x: r.left, y: r.top, w: r.width, h: r.height, ratio: window.devicePixelRatio,
         stage: {x: s.left, y: s.top, w: s.width, h: s.height}};
@@ -281,9 +307,11 @@ export class Velmor {
   }
 
   // Touches at client positions, through the browser's own touch input.
+  // Calls not awaited one by one still go out in the order made (one session).
   async touch(type, points) {
-    if (!this.cdp) this.cdp = await this.context.newCDPSession(this.page);
-    await this.cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points.map(([x, y], i) => ({x, y, id: i + 1}))});
+    this.cdp ??= this.context.newCDPSession(this.page);
+    const cdp = await this.cdp;
+    await cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points.map(([x, y], i) => ({x, y, id: i + 1}))});
   }
 
   async tap(px, py, holdMs = 40) {
@@ -375,8 +403,12 @@ export class Velmor {
     return this.page.evaluate(() => Module.HEAPU32[Module._RandSeed >> 2]);
   }
 
+  // What the recorder has heard so far, every block it made included.
   heard() {
-    return this.page.evaluate(() => window.velmorHeard);
+    return this.page.evaluate(async () => {
+      if (window.velmorRecorder) await (await window.velmorRecorder)();
+      return window.velmorHeard;
+    });
   }
 
   setHidden(hidden) {

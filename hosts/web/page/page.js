@@ -6,8 +6,9 @@
 // says (messages.js), the pace (pace.js), saves (save.js), recordings
 // (record.js, encoded by gif_writer.js), the keys
 // (keys.js) and the bar (bar.js). The records the module shares with the
-// page are written through records.js. Built into velmor.js ahead of the
-// program, after the rooms.
+// page are read and written by field name through VelmorRecords (records.js,
+// made from page.h at build time by page_records.cpp). Built into velmor.js
+// ahead of the program, after the rooms.
 var VelmorPage = (function () {
   'use strict';
 
@@ -30,6 +31,7 @@ var VelmorPage = (function () {
     VelmorSave.end();
     VelmorRecord.end();
     VelmorPicture.close();
+    VelmorConsole.showNow();
     VelmorAudio.close();
     VelmorMessages.ended(status);
     document.body.classList.add('ended');
