@@ -46,12 +46,13 @@ void SetPoints(bool fifteen) {
                                     {90, 180},  {250, 150}, {400, 200}, {560, 170}, {30, 300},
                                     {170, 330}, {320, 280}, {450, 330}, {600, 300}, {320, 120}};
   PointCount = 15;
-  for (int k = 0; k < 15; ++k) PointX[k + 1] = static_cast<int16_t>(xy[k][0]), PointY[k + 1] = static_cast<int16_t>(xy[k][1]);
+  for (int k = 0; k < 15; ++k)
+    PointX[k + 1] = static_cast<int16_t>(xy[k][0]), PointY[k + 1] = static_cast<int16_t>(xy[k][1]);
 }
 
 struct Recorded {
   size_t bytes = 0;
-  int frames = 0;     // GIF frames written
+  int frames = 0;       // GIF frames written
   double encodeMs = 0;  // copying, finding the changes, encoding
 };
 
