@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "bench/bench.h"
 #include "hosts/headless/headless_host.h"
@@ -231,16 +232,29 @@ void RealRecording(double rateWithout) {
   PrintPresenting("real.recording", span);
   Figure("real.recording.frames_left_out", static_cast<double>(SdlRecordingFramesLeftOut()), "frames",
          "the worker behind, every buffer queued");
+  // At a set pace (10 000 dots/s, three steps slower), without and with a
+  // recording: the pace kept, the presents on time.
+  for (int i = 0; i < 3; ++i) MachinePaceStep(-1);
+  for (const bool record : {false, true}) {
+    const std::string name = record ? "real.recording.paced_10000" : "real.paced_10000";
+    Figure(name + ".dots_per_second", RealChaosRate(record), "dots/s", "want 10 000");
+    PrintPresenting(name.c_str(), chaos.end - chaos.start);
+  }
+  for (int i = 0; i < 3; ++i) MachinePaceStep(+1);
 }
 
-// The recording's file, once the host has finished it.
-void RecordingFile(double seconds) {
+// The recordings' files, once the host has finished them: named for when
+// they started, the full pace's first.
+void RecordingFiles(double seconds) {
   if (recordingHome.empty()) return;
   std::error_code e;
+  std::vector<std::filesystem::path> files;
   for (const auto& f : std::filesystem::directory_iterator(recordingHome, e))
-    if (f.path().extension() == ".gif")
-      Figure("real.recording.bytes_per_second", static_cast<double>(f.file_size()) / seconds, "B/s",
-             "the triangle at full pace");
+    if (f.path().extension() == ".gif") files.push_back(f.path());
+  std::sort(files.begin(), files.end());
+  const char* names[] = {"real.recording.bytes_per_second", "real.recording.paced_10000.bytes_per_second"};
+  for (size_t i = 0; i < files.size() && i < 2; ++i)
+    Figure(names[i], static_cast<double>(std::filesystem::file_size(files[i], e)) / seconds, "B/s", "the triangle");
   std::filesystem::remove_all(recordingHome, e);
 }
 
@@ -337,5 +351,5 @@ void RunReal(double seconds, double bareDots) {
   RealPacedLoop();
   closegraph();
   StopSdlHost();
-  RecordingFile(seconds);
+  RecordingFiles(seconds);
 }
