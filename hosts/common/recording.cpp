@@ -11,6 +11,7 @@ void RecordingClock::Start(uint64_t nowUs) {
 }
 
 uint64_t RecordingClock::Take(uint64_t nowUs) {
+  nowUs = std::max(nowUs, startUs_);  // a clock read before the start counts as the start
   const uint64_t slot = (nowUs - startUs_) / FrameIntervalUs;
   uint64_t place = slot + offset_;
   if (Growing(nowUs)) {

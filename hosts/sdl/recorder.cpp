@@ -178,6 +178,9 @@ void Recorder::Record(Job& job) {
     }
     case Job::Frame: {
       if (file_ == nullptr || !file_->failure.empty()) return;
+      // Full: the frames queued meanwhile are left out; the last frame, at
+      // the end, holds what they changed.
+      if (file_->writer.Bytes() >= MaxRecordingBytes) return;
       GifFrame frame;
       if (!file_->differ.Add(job.picture.get(), job.place, frame)) return;
       if (!file_->writer.Put(frame, error)) {
