@@ -10,12 +10,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,14 +77,15 @@ TEST_F(RecorderTest, ARecordingIsSavedUnderItsStartTimeBesideATakenNameAndSaysSo
   recorder.Toggle(3'050'000, When());
   EXPECT_FALSE(recorder.Recording());
   recorder.Finish(3'100'000);
-  EXPECT_EQ(Files(), (std::vector<std::string>{"Velmor 2026-07-14 09-05-07 (2).gif", "Velmor 2026-07-14 09-05-07.gif"}));
+  EXPECT_EQ(Files(),
+            (std::vector<std::string>{"Velmor 2026-07-14 09-05-07 (2).gif", "Velmor 2026-07-14 09-05-07.gif"}));
   const std::string path = folder_ + "/Velmor 2026-07-14 09-05-07 (2).gif";
   ASSERT_EQ(lines_.size(), 2u);
   EXPECT_EQ(lines_[0], "velmor: recording the drawing into " + path + " (Ctrl+R stops)");
-  EXPECT_TRUE(std::regex_match(lines_[1], std::regex("velmor: saved the recording as " +
-                                                     std::regex_replace(path, std::regex(R"([()])"), R"(\$&)") +
-                                                     R"( \(2\.0 s, \d+ KB\))")))
-      << lines_[1];
+  const std::string saved = "velmor: saved the recording as " + path + " (2.0 s, ";
+  EXPECT_EQ(lines_[1].substr(0, saved.size()), saved);
+  EXPECT_EQ(lines_[1].substr(lines_[1].size() - 4), " KB)") << lines_[1];
+  EXPECT_GT(std::atoi(lines_[1].c_str() + std::min(saved.size(), lines_[1].size())), 0) << lines_[1];
   // The picture at the start, then a frame for each new dot, less those
   // left out while the worker was behind (their dots come in the next).
   EXPECT_EQ(FrameCount(path), 51 - static_cast<int>(recorder.FramesLeftOut()));
