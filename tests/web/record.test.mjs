@@ -82,33 +82,37 @@ test('recording: Record, a figure grown, Stop downloads a GIF of the growth whos
   }
 });
 
-test('recording: a recording going at Exit is finished and downloaded, and Record is off after', async () => {
-  const v = await openVelmor(shared.browser, shared.site.url);
-  const downloads = [];
-  v.page.on('download', (d) => downloads.push(d));
-  try {
-    await v.startSelection();
-    await v.placeTriangle();
-    await v.move(...PARK);
-    await v.page.keyboard.press('Control+r');
-    await v.press(...PARK, {button: 'right'});
-    await v.waitCursor("the drawing's strip", ARROW, STRIP_START);
-    const before = await v.waitPicture('the figure', (p) => (p.ink(...INTERIOR).size > 10000 ? '' : 'not yet'));
-    await v.press(...EXIT, {holdMs: CLICK_MS});
-    await v.waitStatus(/ended|Saved the recording/);
-    const gif = await downloaded(v, downloads, 1, 'the recording at Exit');
-    const last = gif.frames[gif.frames.length - 1].picture;
-    assert.ok(lit(last) >= before.ink(...INTERIOR).size, `the last frame has ${lit(last)} dots`);
-    // The growth at full pace: frames between the first dots and the full figure.
-    const counts = gif.frames.map((f) => lit(f.picture));
-    const growing = counts.filter((c) => c > 100 && c < Math.max(...counts) * 0.9);
-    assert.ok(growing.length >= 3, `frames of the growth at full pace: ${counts}`);
-    assert.ok(await v.page.isDisabled('#record'), 'Record after the end');
-    await v.page.keyboard.press('Control+r');
-    await v.page.waitForTimeout(300);
-    assert.equal(downloads.length, 1, 'a recording after the end');
-    assert.deepEqual(v.errors, [], 'page errors');
-  } finally {
-    await v.close();
-  }
-});
+// With no Worker (some browsers refuse one made for a page opened from
+// disk) the page encodes in idle time instead: the same file.
+for (const [how, init] of [['in a worker', []], ['without a worker', [() => { delete window.Worker; }]]]) {
+  test(`recording ${how}: a recording going at Exit is finished and downloaded, and Record is off after`, async () => {
+    const v = await openVelmor(shared.browser, shared.site.url, {init});
+    const downloads = [];
+    v.page.on('download', (d) => downloads.push(d));
+    try {
+      await v.startSelection();
+      await v.placeTriangle();
+      await v.move(...PARK);
+      await v.page.keyboard.press('Control+r');
+      await v.press(...PARK, {button: 'right'});
+      await v.waitCursor("the drawing's strip", ARROW, STRIP_START);
+      const before = await v.waitPicture('the figure', (p) => (p.ink(...INTERIOR).size > 10000 ? '' : 'not yet'));
+      await v.press(...EXIT, {holdMs: CLICK_MS});
+      await v.waitStatus(/ended|Saved the recording/);
+      const gif = await downloaded(v, downloads, 1, 'the recording at Exit');
+      const last = gif.frames[gif.frames.length - 1].picture;
+      assert.ok(lit(last) >= before.ink(...INTERIOR).size, `the last frame has ${lit(last)} dots`);
+      // The growth at full pace: frames between the first dots and the full figure.
+      const counts = gif.frames.map((f) => lit(f.picture));
+      const growing = counts.filter((c) => c > 100 && c < Math.max(...counts) * 0.9);
+      assert.ok(growing.length >= 3, `frames of the growth at full pace: ${counts}`);
+      assert.ok(await v.page.isDisabled('#record'), 'Record after the end');
+      await v.page.keyboard.press('Control+r');
+      await v.page.waitForTimeout(300);
+      assert.equal(downloads.length, 1, 'a recording after the end');
+      assert.deepEqual(v.errors, [], 'page errors');
+    } finally {
+      await v.close();
+    }
+  });
+}
