@@ -95,21 +95,21 @@ void Recorder::Finish(uint64_t nowUs) {
 void Recorder::StopNow(uint64_t nowUs, Why why) {
   Job end;
   end.kind = Job::End;
-  end.place = TakeFrame(nowUs) + 1;  // the last frame, the drawing as it is now, shown one frame (and the hold)
+  end.place = TakeFrame(nowUs, true) + 1;  // the last frame, the drawing as it is now, shown one frame (and the hold)
   end.why = why;
-  end.lengthUs = nowUs - turns_.StartUs();
+  end.lengthUs = nowUs > turns_.StartUs() ? nowUs - turns_.StartUs() : 0;
   recording_ = false;
   Post(std::move(end));
 }
 
-uint64_t Recorder::TakeFrame(uint64_t nowUs) {
+uint64_t Recorder::TakeFrame(uint64_t nowUs, bool last) {
   std::unique_ptr<uint8_t[]> picture;
   {
     std::lock_guard lock(m_);
     if (!free_.empty()) {
       picture = std::move(free_.back());
       free_.pop_back();
-    } else if (made_ < Buffers) {
+    } else if (made_ < Buffers || last) {  // the last frame is never left out: one buffer more for it
       ++made_;
       picture = std::make_unique<uint8_t[]>(PicturePixels);
     }
@@ -147,7 +147,11 @@ void Recorder::Run() {
     lock.unlock();
     Record(job);
     lock.lock();
-    if (job.picture != nullptr) free_.push_back(std::move(job.picture));
+    if (job.picture != nullptr && made_ <= Buffers) {
+      free_.push_back(std::move(job.picture));
+    } else if (job.picture != nullptr) {
+      --made_;  // a last frame's buffer beyond the usual
+    }
   }
 }
 

@@ -68,7 +68,7 @@ class Recorder {
     uint64_t lengthUs = 0;               // End
   };
   void StopNow(uint64_t nowUs, Why why);
-  uint64_t TakeFrame(uint64_t nowUs);  // its place
+  uint64_t TakeFrame(uint64_t nowUs, bool last = false);  // its place
   void Post(Job job);
   void Run();
   void Record(Job& job);  // the worker: one job
@@ -88,8 +88,8 @@ class Recorder {
   std::condition_variable idle_;
   std::deque<Job> jobs_;
   std::vector<std::unique_ptr<uint8_t[]>> free_;  // buffers back from the worker
-  int made_ = 0;                                  // buffers made so far
-  bool busy_ = false;                             // the worker is on a job
+  int made_ = 0;       // buffers made and not freed: at most Buffers, and one more for a last frame
+  bool busy_ = false;  // the worker is on a job
   bool finishing_ = false;
   // Which recording (its number) reached MaxRecordingBytes, or could not be
   // made or written: the worker says, the program's thread stops it.

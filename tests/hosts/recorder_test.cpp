@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -52,6 +54,29 @@ class RecorderTest : public ::testing::Test {
     const int frames = DGifSlurp(gif) == GIF_OK ? gif->ImageCount : -1;
     DGifCloseFile(gif, &error);
     return frames;
+  }
+
+  // The picture the GIF's frames add up to (each laid over the ones before,
+  // its transparent pixels left out); empty when giflib cannot read it.
+  static std::vector<uint8_t> Composed(const std::string& path) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif == nullptr) return {};
+    std::vector<uint8_t> out;
+    if (DGifSlurp(gif) == GIF_OK) {
+      out.assign(PicturePixels, 0);
+      for (int f = 0; f < gif->ImageCount; ++f) {
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, f, &control);
+        const GifImageDesc& at = gif->SavedImages[f].ImageDesc;
+        for (int i = 0; i < at.Width * at.Height; ++i) {
+          const uint8_t v = gif->SavedImages[f].RasterBits[i];
+          if (v != control.TransparentColor) out[(at.Top + i / at.Width) * PictureWidth + at.Left + i % at.Width] = v;
+        }
+      }
+    }
+    DGifCloseFile(gif, &error);
+    return out;
   }
 
   std::string folder_;
@@ -143,6 +168,39 @@ TEST_F(RecorderTest, AFolderItCannotWriteIntoLeavesNoFileAndSaysWhy) {
   EXPECT_EQ(lines_[0], "velmor: could not record the drawing in " + folder_ + "/gone: No such file or directory");
   EXPECT_TRUE(Files().empty());
   EXPECT_FALSE(recorder.Recording());
+}
+
+TEST_F(RecorderTest, TheLastFrameIsNeverLeftOutThoughTheWorkerIsBehind) {
+  // The worker held up finding the folder until the recording has stopped:
+  // every buffer is queued, and the frames after them are left out.
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  Recorder recorder([this](const std::string& line) { lines_.push_back(line); },
+                    [&] {
+                      std::unique_lock lock(m);
+                      cv.wait(lock, [&] { return release; });
+                      return folder_;
+                    });
+  std::mt19937 random(5);
+  recorder.Toggle(0, When());
+  uint64_t t = 0;
+  for (int k = 0; k < 2 * Recorder::Buffers; ++k) {
+    for (int dot = 0; dot < 100; ++dot) FrameBuffer[random() % PicturePixels] = ColourNumber(random() % 16);
+    recorder.Turn(Activity::Drawing, t += FrameIntervalUs, false);
+  }
+  FrameBuffer[0] = ColourNumber{14};
+  recorder.Toggle(t + 1000, When());
+  const std::vector<uint8_t> atStop(FrameBuffer, FrameBuffer + PicturePixels);
+  EXPECT_EQ(recorder.FramesLeftOut(), Recorder::Buffers + 1u);  // the start's and 2 × 16 taken, 16 queued
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  recorder.Finish(t + 2000);
+  ASSERT_EQ(Files().size(), 1u);
+  EXPECT_TRUE(Composed(folder_ + "/" + Files()[0]) == atStop) << "the file does not end with the picture at the stop";
 }
 
 TEST_F(RecorderTest, ARecordingGoingWhenTheRecorderFinishesIsKept) {
