@@ -226,10 +226,16 @@ void RealRecording(double rateWithout) {
   ::setenv("HOME", pattern, 1);
   ::setenv("XDG_CONFIG_HOME", pattern, 1);
   const double rate = RealChaosRate(true), span = chaos.end - chaos.start;
+  const double cpu = (chaos.cpuEnd - chaos.cpuStart) / span;
   Figure("real.recording.dots_per_second", rate, "dots/s", "the same drawing with Ctrl+R's recording going");
-  Figure("real.recording.to_not_recording", rate / rateWithout, "", "full pace, recording against not, in one run");
-  Figure("real.recording.drawing_cpu_share", (chaos.cpuEnd - chaos.cpuStart) / span, "cores", "all threads");
   PrintPresenting("real.recording", span);
+  // Not recording again after it: the machine's load drifts, and the mean
+  // of the runs before and after is what the recording is compared with.
+  const double again = RealChaosRate(false);
+  Figure("real.dots_per_second_after", again, "dots/s", "not recording, right after");
+  Figure("real.recording.to_not_recording", rate / ((rateWithout + again) / 2), "",
+         "full pace, recording against the mean of not before and after");
+  Figure("real.recording.drawing_cpu_share", cpu, "cores", "all threads");
   Figure("real.recording.frames_left_out", static_cast<double>(SdlRecordingFramesLeftOut()), "frames",
          "the worker behind, every buffer queued");
   // At a set pace (10 000 dots/s, three steps slower), without and with a
