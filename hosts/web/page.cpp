@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "hosts/common/recording.h"
 #include "machine/picture.h"
 
 // clang-format off
@@ -31,7 +32,7 @@ EM_JS(void, JsRecordStart, (const uint32_t* palette), {
 EM_JS(void, JsRecordFrame, (int x, int y, int w, int h, const uint8_t* pixels, int delayCs, int transparent), {
   VelmorPage.recordFrame(x, y, w, h, pixels, delayCs, transparent !== 0);
 });
-EM_JS(int, JsRecordFull, (), { return VelmorPage.recordFull() ? 1 : 0; });
+EM_JS(int, JsRecordState, (int queue, double maxBytes), { return VelmorPage.recordState(queue, maxBytes); });
 EM_JS(void, JsRecordStop, (double lengthMs, int why), { VelmorPage.recordStop(lengthMs, why); });
 EM_JS(void, JsInput, (PageInput* at, PagePointer* pointers, int max), { VelmorPage.input(at, pointers, max); });
 EM_JS(double, JsNow, (), { return VelmorPage.now(); });
@@ -66,7 +67,7 @@ void PageRecordStart(const uint32_t* palette) { JsRecordStart(palette); }
 void PageRecordFrame(int x, int y, int width, int height, const uint8_t* pixels, int delayCs, bool transparent) {
   JsRecordFrame(x, y, width, height, pixels, delayCs, transparent ? 1 : 0);
 }
-bool PageRecordFull() { return JsRecordFull() != 0; }
+int PageRecordState() { return JsRecordState(PageRecordingQueue, static_cast<double>(MaxRecordingBytes)); }
 void PageRecordStop(double lengthMs, int why) { JsRecordStop(lengthMs, why); }
 void PageTakeInput(PageInput& in, PagePointer* pointers) { JsInput(&in, pointers, PagePointerMax); }
 void PagePeekInput(PageInput& in) { JsInput(&in, nullptr, 0); }

@@ -17,8 +17,11 @@ void WebRecording::Recording(Activity activity, uint64_t nowUs, bool fullPace) {
   const RecordingTurns::Next next = turns_.Turn(true, activity, nowUs, MachinePollsServed(), fullPace);
   if (next == RecordingTurns::Next::Over) return End(nowUs, Length);
   if (next != RecordingTurns::Next::Frame) return;
-  if (PageRecordFull()) return End(nowUs, Size);
-  TakeFrame(nowUs);
+  switch (PageRecordState()) {
+    case 2: return End(nowUs, Size);
+    case 1: turns_.Take(nowUs); return;  // the encoder behind: left out, the frame before shown longer
+    default: TakeFrame(nowUs);
+  }
 }
 
 void WebRecording::Stop(uint64_t nowUs) {

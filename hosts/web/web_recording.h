@@ -2,8 +2,10 @@
 // starts and stops it; in the host's turns the drawing without the cursor
 // is taken when a frame is due (hosts/common/recording.h), what changed
 // made into a GIF frame here, and the frame handed to the page, whose
-// worker encodes it (page/record.js). It stops by itself at its length or
-// once the page says its file reached its size, and when the picture closes.
+// worker encodes it (page/record.js). While the page's encoder has frames
+// waiting, a frame due is left out (the last one never is). It stops by
+// itself at its length or once the page says its file reached its size,
+// and when the picture closes.
 #pragma once
 #include <cstdint>
 #include <vector>

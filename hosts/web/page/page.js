@@ -57,7 +57,7 @@ var VelmorPage = (function () {
     takeRecords: VelmorRecord.take,
     recordStart: VelmorRecord.start,
     recordFrame: VelmorRecord.frame,
-    recordFull: VelmorRecord.full,
+    recordState: VelmorRecord.state,
     recordStop: VelmorRecord.stop,
     now: VelmorClock.now,
     wait: VelmorClock.wait,

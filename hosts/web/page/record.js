@@ -9,7 +9,6 @@
 var VelmorRecord = (function () {
   'use strict';
 
-  const MAX_BYTES = 20 * 1024 * 1024;  // the module stops a recording once its file is this large
   const button = document.getElementById('record');
   let asked = 0;
   let ended = false;
@@ -33,9 +32,9 @@ var VelmorRecord = (function () {
     } finally {
       URL.revokeObjectURL(url);
     }
-    let bytes = 0, done = null;
+    let bytes = 0, done = null, posted = 0, encoded = 0;
     worker.onmessage = (e) => {
-      if (e.data.bytes !== undefined) bytes = e.data.bytes;
+      if (e.data.bytes !== undefined) [bytes, encoded] = [e.data.bytes, encoded + 1];
       if (e.data.chunks) {
         worker.terminate();
         done(e.data.chunks);
@@ -43,8 +42,12 @@ var VelmorRecord = (function () {
     };
     worker.postMessage({start: Array.from(colours)});
     return {
-      frame(f) { worker.postMessage({frame: f}, [f.pixels.buffer]); },
+      frame(f) {
+        posted++;
+        worker.postMessage({frame: f}, [f.pixels.buffer]);
+      },
       bytes: () => bytes,
+      waiting: () => posted - encoded,
       finish: () => new Promise((resolve) => { done = resolve; worker.postMessage({finish: true}); }),
     };
   }
@@ -66,6 +69,7 @@ var VelmorRecord = (function () {
         if (queue.length === 1) later(work);
       },
       bytes: () => writer.bytes(),
+      waiting: () => queue.length,
       finish: () => new Promise((resolve) => {
         finished = resolve;
         if (queue.length === 0) resolve(writer.finish());
@@ -122,7 +126,12 @@ var VelmorRecord = (function () {
       if (!encoder) return;
       encoder.frame({x, y, width, height, pixels: HEAPU8.slice(at, at + width * height), delayCs, transparent});
     },
-    full: () => encoder !== null && encoder.bytes() >= MAX_BYTES,
+    // 2: the file has maxBytes; 1: more than `queue` frames wait for the encoder; 0: ready.
+    state(queue, maxBytes) {
+      if (!encoder) return 0;
+      if (encoder.bytes() >= maxBytes) return 2;
+      return encoder.waiting() > queue ? 1 : 0;
+    },
     // The recording ended (why: 1 asked or closed, 2 its length, 3 its
     // size), lasting lengthMs: the file is finished and downloaded.
     stop(lengthMs, why) {
