@@ -116,3 +116,62 @@ for (const [how, init] of [['in a worker', []], ['without a worker', [() => { de
     }
   });
 }
+
+// An encoder that falls behind (here its worker gets no frame until the
+// end): the module leaves frames out once 16 wait, the frames before are
+// shown longer, and the file still ends with the canvas's picture.
+test('recording with the encoder behind: frames left out, the last frame still the canvas', async () => {
+  const holdFrames = () => {
+    const Real = window.Worker;
+    window.Worker = function (url) {
+      const worker = new Real(url);
+      const post = worker.postMessage.bind(worker);
+      const held = [];
+      worker.postMessage = (m, transfer) => {
+        if (m.frame && held !== null) return void held.push([m, transfer]);
+        if (m.finish) for (const [hm, ht] of held.splice(0)) post(hm, ht);
+        post(m, transfer);
+      };
+      return worker;
+    };
+  };
+  const v = await openVelmor(shared.browser, shared.site.url, {init: [holdFrames]});
+  const downloads = [];
+  v.page.on('download', (d) => downloads.push(d));
+  try {
+    await v.startSelection();
+    for (let i = 0; i < 3; i++) await v.page.click('#slower');
+    await v.page.waitForFunction(() => document.getElementById('pace').textContent === '10 000 dots/s');
+    await v.page.click('#record');
+    await v.placeTriangle();
+    await v.move(...PARK);
+    await v.press(...PARK, {button: 'right'});
+    await v.waitCursor("the drawing's strip", ARROW, STRIP_START);
+    await v.waitPicture('the figure', (p) => (p.ink(...INTERIOR).size > 10000 ? '' : `${p.ink(...INTERIOR).size} dots`));
+    await v.press(...NEW, {holdMs: CLICK_MS});
+    await v.waitCursor('point selection again', CROSS_HAIR, SELECTION_START);
+    await v.move(...PARK);
+    const shown = await v.waitCursor('the cross-hair parked', CROSS_HAIR, PARK);
+    const status = await v.page.textContent('#status');
+    await v.page.click('#record');
+    const gif = await downloaded(v, downloads, 1, 'the recording');
+    // Posted until more than 16 wait (17), then the end's two (the frame
+    // pending and the last): at most 19 frames.
+    assert.ok(gif.frames.length <= 19, `${gif.frames.length} frames, with the encoder holding every one`);
+    await v.page.waitForFunction(() => /Saved the recording/.test(document.getElementById('status').textContent));
+    const seconds = Number((await v.page.textContent('#status')).match(/\((\d+\.\d) s/)[1]);
+    const shownCs = gif.frames.reduce((n, f) => n + f.delayCs, 0) - 200;
+    assert.ok(Math.abs(shownCs / 100 - seconds) < 0.2, `the frames last ${shownCs} cs, the recording ${seconds} s`);
+    const last = gif.frames[gif.frames.length - 1].picture;
+    const [bx1, by1, bx2, by2] = cursorBox(PARK);
+    let wrong = 0;
+    for (let y = 0; y < 350; y++) for (let x = 0; x < W; x++) {
+      if (x >= bx1 && x <= bx2 && y >= by1 && y <= by2) continue;
+      if (last[y * W + x] !== shown.at(x, y)) wrong++;
+    }
+    assert.equal(wrong, 0, `pixels of the last frame that differ from the canvas (status was: ${status})`);
+    assert.deepEqual(v.errors, [], 'page errors');
+  } finally {
+    await v.close();
+  }
+});
