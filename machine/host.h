@@ -10,7 +10,21 @@
 #include "machine/picture.h"
 
 // What the program is doing when the machine gives its host a turn.
-enum class Activity : uint8_t { Polling, Drawing, Delaying };
+// Yielding comes only to a host that yields at each display refresh
+// (Host::YieldsAtRefresh): present the picture if it changed and wait for
+// the display's next refresh.
+enum class Activity : uint8_t { Polling, Drawing, Delaying, Yielding };
+
+// What the program is doing, as the machine tells it (machine/doing.h): its
+// screens as a user would name them. Every host hears the same changes.
+enum class Doing : uint8_t {
+  Starting,  // powered on, the picture not open yet
+  Title,     // the title screen, waiting for its one button
+  Waiting,   // a screen waiting for a click (the main screen: New or Exit)
+  Choosing,  // choosing points
+  Drawing,   // the figure growing
+  Ended,     // the picture closed, or the program ended
+};
 
 struct TimeOfDay {
   uint8_t hours, minutes, seconds, hundredths;
@@ -38,18 +52,43 @@ class Host {
   // comes, whichever is first. It may return sooner: the machine asks again.
   // Polling: an idle polling loop, which may wait; Drawing: polls with
   // drawing between them, which wait only for the pace (untilUs 0: not at
-  // all); Delaying: the program's delay, which lasts until untilUs.
+  // all); Delaying: the program's delay, which lasts until untilUs (a delay
+  // after one that ended late, on a host that keeps late delays, ends on its
+  // own deadline, so sooner); Yielding: see Activity.
   virtual void Turn(Activity activity, uint64_t untilUs) = 0;
   // The host's monotonic clock, microseconds; pointer events carry its times.
   virtual uint64_t NowUs() = 0;
+  // What the host is, for the machine's timing (machine/turns.h); the host
+  // states these facts and writes no timing rule of its own.
   // A host whose clock is the polls themselves (a fixed cost per poll, as the
   // headless host's virtual clock) answers true: it gets a turn at every poll.
   virtual bool TurnAtEveryPoll() const { return false; }
+  // A host that must give its thread back at each display refresh (a browser
+  // tab draws and hears input only while the program is suspended) answers
+  // true: the machine cuts the program's run into slices that end before the
+  // next refresh and gives it a Yielding turn then (machine/slices.h).
+  virtual bool YieldsAtRefresh() const { return false; }
+  // Such a host's display refresh as it last saw it: the interval, and when
+  // the last refresh it waited for came (NowUs).
+  struct Refresh {
+    uint64_t intervalUs = 16667;
+    bool known = false;  // no refresh waited for yet
+    uint64_t atUs = 0;
+  };
+  virtual Refresh LastRefresh() { return {}; }
+  // A host whose delays may end late (a browser's timers) answers how late
+  // one may end and still keep the program on its deadlines (machine/clock.h);
+  // 0: the machine's clock is the host's.
+  virtual uint64_t DelayLateKeptUs() const { return 0; }
   // Called when the program has moved the driver's cursor (SetMousePos), in
   // picture pixels; a host that can move its pointer follows. A host that
   // cannot (a browser, memory) leaves it: the driver keeps the cursor where
   // the program put it until the pointer moves (mousedriver/pointer_input.h).
   virtual void CursorMoved(int /*x*/, int /*y*/) {}
+
+  // What the program is doing changed (told once a change, in order; never
+  // Starting, which is where every run begins).
+  virtual void DoingChanged(Doing /*doing*/) {}
 
   virtual TimeOfDay Clock() = 0;
 
@@ -92,6 +131,10 @@ struct PointerEvent {
   bool touch = false;
 };
 void MachinePointer(const PointerEvent& e);
+
+// The machine's clock (µs): the host's NowUs, less the lag a late delay left
+// (machine/clock.h). A host stamps what the program does (a tone) with it.
+uint64_t MachineNowUs();
 
 // The mouse position polls the program has made since power-on (a host
 // whose clock is the polls' cost reads it in each turn).

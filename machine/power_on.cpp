@@ -1,4 +1,5 @@
-// The one power-on that puts the whole machine into its starting state:
+// The power-on's work (the seam's PowerOnMachine, machine/host.cpp): the
+// whole machine into its starting state:
 // surface closed with nothing registered, framebuffer black, console blank at
 // the host's size, driver unpowered, no press waiting, seed 0, full pace, no
 // monitor, no far-pointer segments, no substitutes, no close handler.
@@ -10,7 +11,7 @@
 
 using namespace machine;
 
-void PowerOnMachine(Host& host) {
+void PowerOnParts(Host& host) {
   MachineHost = &host;
   WindowCloseHandler = nullptr;
   Surface = SurfaceState{};
@@ -26,4 +27,7 @@ void PowerOnMachine(Host& host) {
   MouseDriverPowerOn();
   Pointer = PointerState{};
   Turns = TurnState{};
+  MachineClock = ClockState{};
+  Slices = SliceState{};
+  ProgramDoing = DoingState{};
 }

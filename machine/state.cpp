@@ -20,6 +20,9 @@ MouseDriverState MouseDriver;
 MousePollState MousePoll;
 PointerState Pointer;
 TurnState Turns;
+ClockState MachineClock;
+SliceState Slices;
+DoingState ProgramDoing;
 Host* MachineHost = nullptr;
 void (*WindowCloseHandler)() = nullptr;
 

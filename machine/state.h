@@ -6,7 +6,9 @@
 // graphics/ (the surface, its text and fonts, the display driver image),
 // console/ (the text console and the run-time services), interrupts/ (the
 // software interrupt), mousedriver/ (the driver behind interrupt 33h and the
-// pointer's presses), turns.h (the host's turns and the pace). Hosts reach
+// pointer's presses), turns.h (the host's turns and the pace), clock.h (the
+// machine's clock), slices.h (the run's slices), doing.h (what the program
+// is doing, as the host is told). Hosts reach
 // the machine only through machine/host.h; the program only through graph.h,
 // crt.h and intr.h, whose inline fast paths see only the three small headers
 // of the state they need (graphics/plot_state.h, console/random_seed.h,
@@ -15,8 +17,10 @@
 #include <cstdint>
 #include <span>
 
+#include "machine/clock.h"
 #include "machine/console/console.h"
 #include "machine/console/random_seed.h"
+#include "machine/doing.h"
 #include "machine/graphics/plot_state.h"
 #include "machine/graphics/surface_state.h"
 #include "machine/interrupts/registers.h"
@@ -24,6 +28,7 @@
 #include "machine/mousedriver/pointer_input.h"
 #include "machine/mousedriver/poll_answer.h"
 #include "machine/picture.h"
+#include "machine/slices.h"
 #include "machine/turns.h"
 
 class Host;
@@ -61,6 +66,13 @@ extern PointerState Pointer;
 // ---- the host's turns and the drawing's pace ----
 extern TurnState Turns;
 
+// ---- the machine's clock, and the run's slices on a host that yields at each refresh ----
+extern ClockState MachineClock;
+extern SliceState Slices;
+
+// ---- what the program is doing, as the host is told ----
+extern DoingState ProgramDoing;
+
 // ---- the host behind the seam ----
 extern Host* MachineHost;
 extern void (*WindowCloseHandler)();
@@ -68,3 +80,7 @@ extern void (*WindowCloseHandler)();
 }  // namespace machine
 
 inline Host& CurrentHost() { return *machine::MachineHost; }
+
+// Every part of the machine into its starting state, with `host` behind it
+// (power_on.cpp; the seam's PowerOnMachine).
+void PowerOnParts(Host& host);

@@ -1,10 +1,15 @@
 // The host's turns: from the mouse poll's slow path and through delays, the
-// activity the host is told, and the drawing's pace.
+// activity the host is told, and the drawing's pace. The turns tell the press
+// model (mousedriver/pointer_input.h) when a poll starts and is answered; the
+// press model tells the turns nothing.
 #include "machine/turns.h"
 
 #include <algorithm>
 
+#include "machine/clock.h"
+#include "machine/doing.h"
 #include "machine/mousedriver/pointer_input.h"
+#include "machine/slices.h"
 #include "machine/state.h"
 
 using namespace machine;
@@ -24,9 +29,9 @@ void StartBatch(unsigned polls) {
 
 // At a set pace, the drawn polls are due at paceFromUs + dots / pace: the
 // host waits until then, or until input comes.
-uint64_t PacedUntil(Host& host, uint64_t drawn) {
+uint64_t PacedUntil(uint64_t drawn) {
   TurnState& t = Turns;
-  const uint64_t now = host.NowUs();
+  const uint64_t now = ClockNowUs();
   if (!t.pacing) {
     t.pacing = true;
     t.paceFromUs = now;
@@ -42,9 +47,27 @@ uint64_t PacedUntil(Host& host, uint64_t drawn) {
   return due;
 }
 
+// The host's turn, in which it may wait until `untilUs` (the machine's
+// clock; 0 or a time passed: no wait). A wait puts the machine's clock back
+// on the host's; a turn that does not wait ends the run's slice, where the
+// host yields at each refresh and the slice is over.
+void GiveTurn(Activity activity, uint64_t untilUs) {
+  Host& host = CurrentHost();
+  const bool waits = untilUs > ClockNowUs();
+  if (!waits && SliceOver()) {
+    YieldSlice();
+    return;
+  }
+  uint64_t hostUntilUs = waits ? ClockToHostUs(untilUs) : untilUs;
+  if (waits && activity == Activity::Drawing) hostUntilUs = PacedWaitUs(hostUntilUs);
+  if (waits) ClockCatchUp();
+  const uint64_t fromUs = host.NowUs();
+  host.Turn(activity, hostUntilUs);
+  if (waits) SliceAfterWait(fromUs);
+}
+
 void TakeTurn() {
   TurnState& t = Turns;
-  Host& host = CurrentHost();
   const uint64_t polled = t.polls - t.polledAtTurn;
   t.polledAtTurn = t.polls;
   const bool drew = TakeDrawn();
@@ -57,19 +80,20 @@ void TakeTurn() {
     // nor a drawing's.
     t.pacing = false;
     t.interval = 1;
-    t.lastTurnUs = host.NowUs();
-    host.Turn(Activity::Polling, 0);
+    t.lastTurnUs = ClockNowUs();
+    DoingAtTurn(Activity::Polling, false);
+    GiveTurn(Activity::Polling, 0);
   } else if (drew) {
     const bool paced = t.pace != 0;
     if (!paced) t.pacing = false;
-    if (host.TurnAtEveryPoll()) {
+    if (CurrentHost().TurnAtEveryPoll()) {
       t.interval = 1;
     } else if (paced) {
       t.interval = std::clamp<unsigned>(t.pace / PacedTurnsPerSecond, 1, MaxPollsPerTurn);
     } else {
       // Ever more polls a turn, as long as a turn's polls take less than
       // MaxTurnSpanUs on the host's clock; on a slow machine or build, fewer.
-      const uint64_t now = host.NowUs();
+      const uint64_t now = ClockNowUs();
       const uint64_t span = now - t.lastTurnUs;
       t.lastTurnUs = now;
       if (span > MaxTurnSpanUs)
@@ -77,16 +101,35 @@ void TakeTurn() {
       else if (span < MaxTurnSpanUs / 2)
         t.interval = std::min(t.interval * 2, MaxPollsPerTurn);
     }
-    host.Turn(Activity::Drawing, paced ? PacedUntil(host, polled) : 0);
+    DoingAtTurn(Activity::Drawing, false);
+    GiveTurn(Activity::Drawing, paced ? PacedUntil(polled) : 0);
   } else {
     t.pacing = false;
     t.interval = 1;
-    t.lastTurnUs = host.NowUs();
+    t.lastTurnUs = ClockNowUs();
     const uint64_t inputs = t.inputs;
-    host.Turn(Activity::Polling, host.NowUs() + t.idleWaitUs);
+    DoingAtTurn(Activity::Polling, true);
+    GiveTurn(Activity::Polling, ClockNowUs() + t.idleWaitUs);
     t.idleWaitUs = t.inputs != inputs ? FirstIdleWaitUs : std::min(t.idleWaitUs * 2, MaxIdleWaitUs);
   }
   t.toTurn = t.interval;
+}
+
+// One of a delay's turns. The host waits until its clock reaches the
+// deadline (the machine's clock: after a delay that ended late, the host's
+// clock is ahead, and this one ends on its own deadline); a host that yields
+// at each refresh gets no turn once its clock is there, unless the slice is
+// over.
+void DelayTurn(uint64_t deadline) {
+  Host& host = CurrentHost();
+  if (host.YieldsAtRefresh() && host.NowUs() >= deadline) {
+    if (SliceOver()) YieldSlice();
+  } else {
+    const uint64_t fromUs = host.NowUs();
+    host.Turn(Activity::Delaying, deadline);
+    SliceAfterWait(fromUs);
+  }
+  ClockDelayEnded(deadline);
 }
 
 }  // namespace
@@ -127,30 +170,32 @@ void MousePollSlowPath(Registers& r) {
     t.toTurn -= served;
   PointerPollAnswered();
   // A watcher sees every poll; a press waiting to be seen comes back at the next.
-  StartBatch(InterruptMonitor != nullptr || Pointer.pending != 0 ? 1 : t.toTurn);
+  StartBatch(InterruptMonitor != nullptr || PointerPressKept() ? 1 : t.toTurn);
 }
 
 void MachineDelay(uint32_t milliseconds) {
-  Host& host = CurrentHost();
   FoldDrawn();
   Turns.delayed = true;
   PollSoon();
   Turns.toTurn = 1;  // the poll after the delay is the host's turn, however far a drawing had counted
   const uint64_t deadline = ProgramTimeUs() + uint64_t{milliseconds} * 1000;
-  do host.Turn(Activity::Delaying, deadline);
-  while (host.NowUs() < deadline);
-  const uint64_t late = host.NowUs() - deadline;
+  DoingAtTurn(Activity::Delaying, false);
+  do DelayTurn(deadline);
+  while (ClockNowUs() < deadline);
+  const uint64_t late = ClockNowUs() - deadline;
   Turns.behindUs = late <= DelayCatchUpUs ? late : 0;
 }
 
 uint64_t ProgramTimeUs() {
-  const uint64_t now = CurrentHost().NowUs();
+  const uint64_t now = ClockNowUs();
   return now > Turns.behindUs ? now - Turns.behindUs : 0;
 }
 
-uint32_t MachinePace() { return Turns.pace; }
+void NoteInput() { ++Turns.inputs; }
 
-uint32_t MachinePaceStep(int direction) {
+uint32_t PaceNow() { return Turns.pace; }
+
+uint32_t StepPace(int direction) {
   int i = 0;
   while (i < PaceStepCount && PaceSteps[i] != Turns.pace) ++i;
   if (i == PaceStepCount) i = 0;

@@ -42,7 +42,7 @@ struct TurnState {
   bool drew = false;      // drawn on since the host's last turn (folded from SurfaceTouched)
   bool delayed = false;   // a delay ran since the host's last turn
   uint64_t idleWaitUs = FirstIdleWaitUs;
-  uint64_t inputs = 0;        // pointer events reported so far
+  uint64_t inputs = 0;        // host input reported so far (NoteInput)
   uint32_t pace = 0;          // dots a second; 0: full
   bool pacing = false;        // a paced drawing is being counted
   uint64_t paceFromUs = 0;    // its count started then (host clock)
@@ -59,6 +59,12 @@ struct TurnState {
 void PollSoon();
 // Every position poll served so far.
 uint64_t PollsServed();
+// The host reported input: an idle loop's waits start short again.
+void NoteInput();
+// The drawing's pace in dots a second (0: full), and a step of it (-1
+// slower, +1 faster; answers the pace now in force).
+uint32_t PaceNow();
+uint32_t StepPace(int direction);
 // delay(ms): host turns until the deadline, ms after the program's own time.
 void MachineDelay(uint32_t milliseconds);
 // The program's own time on the host's clock: NowUs less how late the last

@@ -129,15 +129,19 @@ async function drawing(browser, url) {
   }
 }
 
-async function toTitle(browser, url, runs = 7) {
-  const times = [];
+// Navigation to the title screen, `runs` times for each site, the sites
+// taking turns (so a busy spell of the machine falls on both alike).
+async function toTitle(browser, urls, runs = 9) {
+  const times = urls.map(() => []);
   for (let i = 0; i < runs; i++) {
-    const v = await openVelmor(browser, url, {init: [stampFirstPresent], hear: false});
-    try {
-      await v.waitTitle();
-      times.push(await v.page.evaluate(() => window.velmorPresents[0]));
-    } finally {
-      await v.close();
+    for (const [k, url] of urls.entries()) {
+      const v = await openVelmor(browser, url, {init: [stampFirstPresent], hear: false});
+      try {
+        await v.waitTitle();
+        times[k].push(await v.page.evaluate(() => window.velmorPresents[0]));
+      } finally {
+        await v.close();
+      }
     }
   }
   return times;
@@ -277,10 +281,12 @@ try {
   figure('web.bare_dots_per_second', wasmBare, 'dots/s', 'the same bare loop as WebAssembly, same Chromium');
   figure('web_to_web_bare_ratio', web.rate / wasmBare, '');
 
-  await both((url) => toTitle(browser, url), (p, times) => {
+  const titles = await toTitle(browser, against ? [site.url, against.url] : [site.url]);
+  for (const [k, times] of titles.entries()) {
+    const p = k ? 'against.' : '';
     figure(p + 'web.navigation_to_title_ms', median(times), 'ms', `median of ${times.length}, local server; goal under 150`);
     figure(p + 'web.navigation_to_title_min_ms', Math.min(...times), 'ms');
-  });
+  }
 
   const cpu = await idleCpu(browser, site.url);
   figure('web.idle_title_cpu_share', cpu.renderer, 'cores', "the page's renderer process; goal under 0.05");

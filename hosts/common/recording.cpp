@@ -42,7 +42,8 @@ void RecordingClock::DrawingStopped() { growthStep_ = GrowthFrames; }  // back t
 
 RecordingTurns::Next RecordingTurns::Turn(bool recording, Activity activity, uint64_t nowUs, uint64_t dots,
                                           bool fullPace) {
-  const bool drawing = activity == Activity::Drawing;
+  // A yield at the display's refresh (a browser's) goes on with what was being done.
+  const bool drawing = activity == Activity::Yielding ? drawing_ : activity == Activity::Drawing;
   const bool started = drawing && !drawing_, stopped = !drawing && drawing_;
   drawing_ = drawing;
   if (!recording) return Next::Nothing;

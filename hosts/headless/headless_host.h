@@ -53,6 +53,11 @@ class HeadlessHost : public Host {
     uint64_t atUs;
   };
   std::vector<TurnSeen> turnsSeen;  // with recordTurns: every turn, in order
+  struct DoingSeen {
+    Doing doing;
+    uint64_t atUs;
+  };
+  std::vector<DoingSeen> doings;  // every change of what the program is doing, as the machine told it
   bool recordTurns = false;
   // Off: the machine gives turns as it gives a real host, after ever more
   // polls while drawing; each turn then costs the polls since the last.
@@ -96,6 +101,7 @@ class HeadlessHost : public Host {
   void Turn(Activity activity, uint64_t untilUs) override;
   uint64_t NowUs() override { return nowUs; }
   bool TurnAtEveryPoll() const override { return turnAtEveryPoll; }  // the clock is the polls' cost
+  void DoingChanged(Doing doing) override { doings.push_back({doing, nowUs}); }
   TimeOfDay Clock() override;
   void Tone(uint16_t hertz, uint32_t period, uint64_t atUs) override;
   void ConsoleClear(int, int) override {}

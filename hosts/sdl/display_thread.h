@@ -2,7 +2,7 @@
 // system runs here (video start-up, the window, its events, rendering and
 // presenting; it starts the audio device's opening, which runs on a thread
 // of its own), so the program's thread never waits for it. The program's thread talks to it through requests it
-// answers (open, close, stop), one frame slot, and the pointer's mailbox.
+// answers (open, close, stop), one frame slot, and the window's mailbox.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "hosts/sdl/bench_hooks.h"
-#include "hosts/sdl/pointer_mailbox.h"
 #include "hosts/sdl/sdl_window.h"
+#include "hosts/sdl/window_mailbox.h"
 #include "machine/picture.h"
 
 class DisplayThread final {
@@ -40,7 +40,7 @@ class DisplayThread final {
   void MovePointer(int x, int y);
   // The drawing's pace now in force (dots a second, 0 full), for the title.
   void ShowPace(uint32_t dotsPerSecond);
-  PointerMailbox& Mailbox() { return mailbox_; }
+  WindowMailbox& Mailbox() { return mailbox_; }
 
   SdlHostCounters Counters() const;
   void ResetCounters();
@@ -56,7 +56,7 @@ class DisplayThread final {
   void Presented(int64_t fromNs, int64_t toNs);
   void ReadPointerEvents();  // display thread, between bands of a frame
 
-  PointerMailbox mailbox_;
+  WindowMailbox mailbox_;
   PictureWindow window_;    // display thread only
   int64_t busyFromNs_ = 0;  // display thread only: when it last read the window system's events
   uint32_t titlePace_ = 0;  // display thread only: the pace the window's title says

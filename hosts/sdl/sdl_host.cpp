@@ -104,7 +104,7 @@ class SdlHost final : public Host {
   DisplayThread display_;
   PictureSaver saver_;
   Recorder recorder_{[](const std::string& line) { ShowWindowMessage(line); }, PicturesFolder};
-  PointerMailbox::Input input_;
+  WindowMailbox::Input input_;
   bool mustPresent_ = true;  // a new window, or its picture lost: present even if unchanged
   int64_t lastFrameNs_ = 0;
 };
@@ -144,7 +144,7 @@ void SdlHost::PresentIfDue(int64_t now) {
 }
 
 void SdlHost::Turn(Activity activity, uint64_t untilUs) {
-  PointerMailbox& mail = display_.Mailbox();
+  WindowMailbox& mail = display_.Mailbox();
   if (mail.HasNews()) TakeInput();
   recorder_.Turn(activity, NowUs(), MachinePace() == 0);
   const int64_t untilNs = static_cast<int64_t>(untilUs) * 1000;

@@ -23,7 +23,7 @@
 #include "machine/picture.h"
 
 // Where the window's input goes.
-class PointerSink {
+class WindowInputSink {
  public:
   // Picture pixels, outside 0..639 × 0..349 over the bars; touch: a finger
   // on a touch screen, as the window system passes it on as a mouse.
@@ -36,12 +36,12 @@ class PointerSink {
   virtual void RecordAsked() = 0;             // Ctrl+R
 
  protected:
-  ~PointerSink() = default;
+  ~WindowInputSink() = default;
 };
 
 class PictureWindow {
  public:
-  explicit PictureWindow(PointerSink& sink) : sink_(sink) {}
+  explicit PictureWindow(WindowInputSink& sink) : sink_(sink) {}
 
   // Opens at 640·s × 480·s for the largest whole s that fits the desktop.
   bool Open();
@@ -80,7 +80,7 @@ class PictureWindow {
   bool StillBeforeDeferredWarp();
   bool PointerStayedForWarp() const;  // the desktop pointer is where it was when the warp was deferred
 
-  PointerSink& sink_;
+  WindowInputSink& sink_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* picture_ = nullptr;  // 640 × 350, streaming; the rectangle's size when scaled here

@@ -20,6 +20,7 @@ EM_JS(void, JsPresent, (const uint32_t* pixels, int count, int top, int bottom),
 EM_JS(void, JsPresentView, (const uint32_t* pixels, int w, int h, const PageArea* areas, int count), {
   VelmorPage.presentView(pixels, w, h, areas, count);
 });
+EM_JS(void, JsRedrawView, (), { VelmorPage.redrawView(); });
 EM_JS(int, JsTakePaceStep, (), { return VelmorPage.takePaceStep(); });
 EM_JS(void, JsShowPace, (uint32_t dotsPerSecond), { VelmorPage.showPace(dotsPerSecond >>> 0); });
 EM_JS(void, JsShowDoing, (int doing), { VelmorPage.doing(doing); });
@@ -57,6 +58,7 @@ void PagePresent(const uint32_t* pixels, int top, int bottom) { JsPresent(pixels
 void PagePresentView(const uint32_t* pixels, int width, int height, const PageArea* areas, int count) {
   JsPresentView(pixels, width, height, areas, count);
 }
+void PageRedrawView() { JsRedrawView(); }
 int PageTakePaceStep() { return JsTakePaceStep(); }
 void PageShowPace(uint32_t dotsPerSecond) { JsShowPace(dotsPerSecond); }
 void PageShowDoing(PageDoing doing) { JsShowDoing(static_cast<int>(doing)); }

@@ -82,6 +82,9 @@ void PagePresent(const uint32_t* pixels, int top, int bottom);
 // The picture as shown, scaled to the rectangle: width × height canvas
 // pixels, of which only the `count` areas given changed.
 void PagePresentView(const uint32_t* pixels, int width, int height, const PageArea* areas, int count);
+// Where the host scales: the whole view drawn by the page itself, from the
+// picture PagePresent last gave it.
+void PageRedrawView();
 
 // The drawing's pace and saved pictures, asked for on the page (its bar and
 // keys) and served in the host's turns.

@@ -3,26 +3,26 @@
 // driver, the clock, the time of day, the speaker and the console.
 //
 // The browser runs one thread, and its events arrive only while the program
-// is suspended in PageWait; the machine decides when the host gets a turn
-// and what for (machine/turns.h). In its turn the host:
-// - in a drawing at full pace, lets the drawing run in slices that end
-//   shortly before the display's next refresh: then it presents the
-//   picture, waits for that refresh and takes the input that came;
-// - in a drawing at a set pace, waits until the display's next refresh when
-//   the batch drawn changed the picture (then presents it), else until the
-//   batch is due, or until input comes;
-// - in an idle polling loop, waits until the time the machine gives or until
-//   input comes, presenting at the next refresh when the picture changed;
-// - in a delay, waits the same way until the delay's deadline.
-// It tells the page what the program is doing when that changes, as the
-// turns show it (NoteDoing). After every wait it hands the pointer's queued
-// events to the driver, in order, each with its time and its picture pixel,
-// steps the pace as the page asked (showing the pace in force), and hands
-// the page the drawing for the saves asked for, and starts or stops a
-// recording as asked; while one goes, each turn may take a frame of it
-// (web_recording.h). The page also gets the drawing when the picture
-// closes, for saves after that; a recording going then ends. Where the page
-// draws in software, the host also scales the picture for it (ScaleView).
+// is suspended in PageWait. The host says so (YieldsAtRefresh), that its
+// timers may end a delay late (DelayLateKeptUs) and what it saw of the
+// display's refresh (LastRefresh); the machine decides from that when the
+// host gets a turn and what for (machine/turns.h, slices.h, clock.h). In its
+// turn the host only waits, presents and reports:
+// - yielding, presents the picture and waits for the display's next refresh;
+// - in an idle polling loop, a paced drawing or a delay, waits until the
+//   time the machine gives or until input comes, presenting at the next
+//   refresh when the picture changed;
+// - a turn with no time to wait for leaves the program to run on.
+// It shows on the page what the program is doing as the machine tells it
+// (DoingChanged). After every wait it hands the pointer's queued events to
+// the driver, in order, each with its time and its picture pixel, steps the
+// pace as the page asked (showing the pace in force), and hands the page the
+// drawing for the saves asked for, and starts or stops a recording as
+// asked; while one goes, each turn may take a frame of it (web_recording.h).
+// The page also gets the drawing when the picture closes, for saves after
+// that; a recording going then ends. Where the page draws in software,
+// the host also scales the picture for it (ScaleView), but for whole
+// pictures, which the page scales itself.
 #include "hosts/web/web_host.h"
 
 #include <algorithm>
@@ -43,13 +43,9 @@
 
 namespace {
 
-// A drawing slice ends this long before the display's next refresh is due,
-// leaving the browser its frame's work. The margin grows when a refresh is
-// missed and shrinks back slowly while none is (ms).
-constexpr double MinMarginMs = 0.6, MaxMarginMs = 8.0, StartMarginMs = 1.5;
-constexpr double MarginGrowMs = 1.0, MarginShrinkMs = 0.05;
-constexpr double MinSliceMs = 4;      // the shortest drawing slice (ms)
-constexpr uint64_t MaxLagUs = 20000;  // a delay that returned later than this puts the program on real time (µs)
+// A delay that ends later than this keeps the program on real time, not on
+// its deadlines (µs; the browser's timers are often a few ms late).
+constexpr uint64_t DelayLateKeptByUs = 20000;
 constexpr double Never = std::numeric_limits<double>::infinity();
 
 class WebHost final : public Host {
@@ -59,7 +55,11 @@ class WebHost final : public Host {
   bool OpenWindow() override;
   void CloseWindow() override;
   void Turn(Activity activity, uint64_t untilUs) override;
-  uint64_t NowUs() override;
+  void DoingChanged(Doing doing) override;
+  uint64_t NowUs() override { return RealUs(); }
+  bool YieldsAtRefresh() const override { return true; }
+  Refresh LastRefresh() override;
+  uint64_t DelayLateKeptUs() const override { return DelayLateKeptByUs; }
   TimeOfDay Clock() override;
   void Tone(uint16_t hertz, uint32_t period, uint64_t atUs) override;
   void ConsoleClear(int foreground, int background) override { PageConsoleClear(foreground, background); }
@@ -73,35 +73,17 @@ class WebHost final : public Host {
  private:
   // The run clock (PageNow), µs.
   static uint64_t RealUs() { return static_cast<uint64_t>(std::llround(PageNow() * 1000)); }
-  // The program's time: the run clock less the lag, never going back.
-  uint64_t ProgramUs() const {
-    const uint64_t real = RealUs();
-    return std::max(lastNowUs_, real > lagUs_ ? real - lagUs_ : 0);
-  }
   // Suspends the program until one of wakeOn (page.h) or, with WakeOnTime,
   // the run clock reaching untilUs, then takes the input that came; answers
-  // what ended the wait. A delay's deadline (deadlineUs, 0 for none) that
-  // the wait reached sets the lag before the input is taken.
-  int Wait(int wakeOn, uint64_t untilUs, uint64_t deadlineUs = 0);
+  // what ended the wait.
+  int Wait(int wakeOn, uint64_t untilUs);
   // The same, waking at the display's next refresh to present the picture
   // when it has changed.
-  int WaitPresenting(int wakeOn, uint64_t untilUs, uint64_t deadlineUs = 0);
-  void ReachDeadline(uint64_t deadlineUs);
-  void Idle(uint64_t untilUs);
-  void Paced(uint64_t untilUs);
-  void Delaying(uint64_t untilUs);
-  void SliceDone();
-  void SliceDoneIfDue() {
-    if (PageNow() >= sliceEndMs_) SliceDone();
-  }
-  // The program's time (NowUs) runs lagUs behind the run clock from the
-  // run clock's fromUs on.
-  void SetLag(uint64_t lagUs, uint64_t fromUs);
+  int WaitPresenting(int wakeOn, uint64_t untilUs);
   void TakeInput();  // the stage, the pointer's events, pace steps and saves since the last take
   void TakeRequests();
   void SaveDrawing(int saves);  // the drawing without the cursor to the page
   void Relayout(const PageInput& in);
-  void NoteDoing(Activity activity, bool idle);
   bool PictureChanged() const { return open_ && (mustPresent_ || MachinePictureChanged()); }
   void Present();
   // picture into view_ where it differs from shown_ (all of it when whole), then onto the page
@@ -111,26 +93,8 @@ class WebHost final : public Host {
 
   bool open_ = false;
   bool mustPresent_ = true;  // a newly opened canvas shows the picture even if unchanged
-  double sliceEndMs_ = 0;    // run clock: when the current drawing slice gives the browser its turn
   double frameMs_ = 1000.0 / 60;
-  double frameAtMs_ = -1;
-  double marginMs_ = StartMarginMs;
-  double slicedFrameMs_ = -1;  // when the last drawing slice's refresh came, or -1 after another wait
-  // How late the last delay returned: until the program next waits in a
-  // poll, its time (NowUs: tone changes, delays, pointer events) runs this
-  // far behind the run clock, so delays chain on their deadlines and a tone
-  // lasts exactly its delay. Past MaxLagUs the host's clock is put on real
-  // time; the machine keeps the program's own time at the deadline all the
-  // same, for its tone changes and delays (machine/turns.h).
-  uint64_t lagUs_ = 0;
-  uint64_t lagFromUs_ = 0;    // run clock: since when lagUs_ holds
-  uint64_t lagBeforeUs_ = 0;  // the lag before that
-  uint64_t lastNowUs_ = 0;    // NowUs never goes back
-  uint64_t lastEventUs_ = 0;  // nor do the pointer events' times
-
-  // The last turn: an idle poll (one that may wait for input), a drawing's, or another.
-  enum class LastTurn : uint8_t { Other, Idle, Drawing } lastTurn_ = LastTurn::Other;
-  PageDoing doing_ = PageDoing::Title;  // as the page was last told
+  double frameAtMs_ = -1;  // when the last refresh waited for came (run clock), -1 before the first
 
   PictureRect rect_;  // the picture in the stage, device pixels
   int layout_ = -1;   // the page's layout count this rectangle was made for
@@ -144,7 +108,6 @@ class WebHost final : public Host {
   // (a figure at full speed soon only plots dots on lit pixels, and smoothing
   // the view again costs the frame its time where the browser draws in software).
   uint8_t shown_[PicturePixels] = {};
-  bool shownBlack_ = true;    // shown_ is all colour 0, black, as a cleared view is
   uint32_t colour_[16] = {};  // colour number to a canvas pixel
   // Where the page draws in software, the picture is scaled here (sharp, as
   // the desktop's window without a GPU), and the page is given only the
@@ -160,13 +123,6 @@ bool WebHost::OpenWindow() {
   if (!PageOpenScreen()) return false;
   open_ = true;
   mustPresent_ = true;
-  // The view opens black (a layout clears it), as a black picture is shown:
-  // where the host scales, its first present scales only what differs.
-  std::memset(shown_, 0, sizeof shown_);
-  shownBlack_ = true;
-  doing_ = PageDoing::Title;  // the program's first screen
-  lastTurn_ = LastTurn::Other;
-  PageShowDoing(doing_);
   PageInput in;
   PagePeekInput(in);
   Relayout(in);
@@ -183,7 +139,7 @@ void WebHost::CloseWindow() {
 }
 
 // A new rectangle clears the view: a scaling host shows what was shown in it
-// again, unless that was black, as the cleared view is.
+// again (the page's canvas holds it).
 void WebHost::Relayout(const PageInput& in) {
   rect_ = FitPicture(in.stageWidth, in.stageHeight);
   layout_ = in.layout;
@@ -194,38 +150,31 @@ void WebHost::Relayout(const PageInput& in) {
   }
   scaler_.Configure(rect_.w, rect_.h, PrescaleFor(rect_), colour_);
   view_.assign(static_cast<size_t>(rect_.w) * static_cast<size_t>(rect_.h), 0);
-  if (!shownBlack_) ScaleView(shown_, true);
+  ScaleView(shown_, true);
 }
 
-uint64_t WebHost::NowUs() {
-  lastNowUs_ = ProgramUs();
-  return lastNowUs_;
+Host::Refresh WebHost::LastRefresh() {
+  Refresh r;
+  r.intervalUs = static_cast<uint64_t>(std::llround(frameMs_ * 1000));
+  r.known = frameAtMs_ >= 0;
+  r.atUs = r.known ? static_cast<uint64_t>(std::llround(frameAtMs_ * 1000)) : 0;
+  return r;
 }
 
-void WebHost::SetLag(uint64_t lagUs, uint64_t fromUs) {
-  lagBeforeUs_ = lagUs_;
-  lagUs_ = lagUs;
-  lagFromUs_ = fromUs;
-}
-
-// Each event gets the program's time it happened at: the run clock less the
-// lag in force then, no later than now (the lag may have just grown) and no
-// earlier than the event before.
+// Each event with the run clock's time it happened at; the machine puts it
+// on its own clock.
 void WebHost::TakeInput() {
   PageInput in;
   PageTakeInput(in, pointers_);
   frameMs_ = in.frameMs;
   frameAtMs_ = in.frameAtMs;
   if (in.layout != layout_) Relayout(in);
-  const uint64_t now = ProgramUs();
   for (int i = 0; i < in.pointers; ++i) {
     const PagePointer& p = pointers_[i];
     const auto at = static_cast<uint64_t>(std::llround(std::max(p.atMs, 0.0) * 1000));
-    const uint64_t lag = at < lagFromUs_ ? lagBeforeUs_ : lagUs_;
-    lastEventUs_ = std::clamp(at > lag ? at - lag : 0, lastEventUs_, now);
     int x, y;
     OutputToPicture(rect_, p.x, p.y, x, y);
-    MachinePointer(PointerEvent{lastEventUs_, x, y, static_cast<uint16_t>(p.buttons), p.touch != 0});
+    MachinePointer(PointerEvent{at, x, y, static_cast<uint16_t>(p.buttons), p.touch != 0});
   }
   TakeRequests();
 }
@@ -251,11 +200,22 @@ void WebHost::ToCanvas(const uint8_t* picture, uint32_t* out, int count) const {
   for (int i = 0; i < count; ++i) out[i] = colour_[picture[i]];
 }
 
+// A whole picture, or one changed over half the view, is scaled by the
+// page's own 2D canvas from the picture it holds: for less than the scale
+// here and the copy of all it changed (at the opening, a resize, a figure at
+// full speed).
 void WebHost::ScaleView(const uint8_t* picture, bool whole) {
-  if (whole)
-    areas_.assign(1, scaler_.Whole());
-  else
+  if (!whole) {
     scaler_.ChangedAreas(shown_, picture, areas_);
+    size_t changed = 0;  // pixels of the view
+    for (const SharpScaler::Area& a : areas_)
+      changed += static_cast<size_t>(a.bottom - a.top + 1) * static_cast<size_t>(a.right - a.left + 1);
+    whole = 2 * changed > view_.size();
+  }
+  if (whole) {
+    PageRedrawView();
+    return;
+  }
   auto* out = reinterpret_cast<uint8_t*>(view_.data());
   const int pitch = rect_.w * 4;
   bool first = true;
@@ -296,128 +256,53 @@ void WebHost::Present() {
     }
     if (bottom < 0) return;
   }
-  if (scaling_) ScaleView(frame_, false);  // the view shows shown_, scaled
+  PagePresent(rgba_, top, bottom);  // first: a redraw of the view takes the picture from the page's canvas
+  if (scaling_) ScaleView(frame_, must);
   std::memcpy(shown_, frame_, sizeof shown_);
-  shownBlack_ = false;
-  PagePresent(rgba_, top, bottom);
 }
 
-// A drawing slice runs to its margin before the next refresh: counted from
-// the refresh that woke it, or from now after any other wait.
-int WebHost::Wait(int wakeOn, uint64_t untilUs, uint64_t deadlineUs) {
+int WebHost::Wait(int wakeOn, uint64_t untilUs) {
   // Half a µs on, so a wait that ends on time finds RealUs() at untilUs.
   const double untilMs = (wakeOn & WakeOnTime) != 0 ? (static_cast<double>(untilUs) + 0.5) / 1000 : Never;
   const int woke = PageWait(wakeOn, untilMs);
-  if (deadlineUs != 0) ReachDeadline(deadlineUs);
   TakeInput();
-  const double now = PageNow();
-  const double start = woke == WakeOnFrame && frameAtMs_ >= 0 && frameAtMs_ <= now ? frameAtMs_ : now;
-  sliceEndMs_ = std::max(now + MinSliceMs, start + frameMs_ - marginMs_);
   return woke;
 }
 
-int WebHost::WaitPresenting(int wakeOn, uint64_t untilUs, uint64_t deadlineUs) {
-  slicedFrameMs_ = -1;
+int WebHost::WaitPresenting(int wakeOn, uint64_t untilUs) {
   const bool changed = PictureChanged();
-  const int woke = Wait(wakeOn | (changed ? WakeOnFrame : 0), untilUs, deadlineUs);
+  const int woke = Wait(wakeOn | (changed ? WakeOnFrame : 0), untilUs);
   if (woke == WakeOnFrame && PictureChanged()) Present();
   return woke;
 }
 
-// What the program is doing, from the activity of its turns: the window
-// opens on the title screen, which waits in idle polls. A screen drawn after
-// idle polls (a click was taken) is the main screen, waiting for New or
-// Exit; so are idle polls after anything but the title (the strip of a
-// drawing with no points). Delays are point selection's: its pace, its
-// beeps, and the points shown alone before the figure. Drawing turns one
-// after another are the figure growing; a single one (a screen drawn)
-// changes nothing by itself. The page hears only the changes.
-void WebHost::NoteDoing(Activity activity, bool idle) {
-  PageDoing doing = doing_;
-  if (activity == Activity::Delaying) {
-    doing = PageDoing::Choosing;
-  } else if (activity == Activity::Drawing) {
-    if (lastTurn_ == LastTurn::Drawing) doing = PageDoing::Drawing;
-    if (lastTurn_ == LastTurn::Idle) doing = PageDoing::Waiting;
-  } else if (idle && doing_ != PageDoing::Title) {
-    doing = PageDoing::Waiting;
+// The page's status line shows the program's screens; the start and the end
+// it words itself (PageEnd).
+void WebHost::DoingChanged(Doing doing) {
+  if (!open_) return;
+  switch (doing) {
+    case Doing::Title: PageShowDoing(PageDoing::Title); break;
+    case Doing::Waiting: PageShowDoing(PageDoing::Waiting); break;
+    case Doing::Choosing: PageShowDoing(PageDoing::Choosing); break;
+    case Doing::Drawing: PageShowDoing(PageDoing::Drawing); break;
+    case Doing::Starting:
+    case Doing::Ended: break;
   }
-  lastTurn_ = activity == Activity::Drawing ? LastTurn::Drawing : idle ? LastTurn::Idle : LastTurn::Other;
-  if (doing != doing_ && open_) PageShowDoing(doing);
-  doing_ = doing;
 }
 
+// Every turn with a time to wait for waits until then or until input comes,
+// presenting at the display's refresh when the picture changed (a paced
+// drawing's turn, which the machine gives until past the next refresh, ends
+// there); a yield presents and waits for the next refresh.
 void WebHost::Turn(Activity activity, uint64_t untilUs) {
-  NoteDoing(activity, activity == Activity::Polling && untilUs > NowUs());
   recording_.Turn(
       activity, [] { return RealUs(); }, MachinePace() == 0);
-  switch (activity) {
-    case Activity::Polling:
-      if (untilUs > NowUs())
-        Idle(untilUs);
-      else
-        SliceDoneIfDue();  // the poll after a delay: the program's own pace
-      break;
-    case Activity::Drawing:
-      if (untilUs > NowUs())
-        Paced(untilUs);
-      else
-        SliceDoneIfDue();
-      break;
-    case Activity::Delaying: Delaying(untilUs); break;
+  if (activity == Activity::Yielding) {
+    if (PictureChanged()) Present();
+    Wait(WakeOnFrame, 0);
+  } else if (untilUs > NowUs()) {
+    WaitPresenting(WakeOnInput | WakeOnTime, untilUs);
   }
-}
-
-// An idle polling loop waits in the poll: the program's time catches up
-// with the run clock.
-void WebHost::Idle(uint64_t untilUs) {
-  const uint64_t real = RealUs(), until = untilUs + lagUs_;
-  SetLag(0, real);
-  WaitPresenting(WakeOnInput | WakeOnTime, until);
-}
-
-// A drawing at a set pace waits until its batch is due; input ends the
-// wait. A batch that changed the picture waits for the display's next
-// refresh instead, presents and goes on, and the batches that came due
-// meanwhile are drawn at once (the pace counts every dot from its start,
-// so it holds): the page wakes once a refresh, not once a batch.
-void WebHost::Paced(uint64_t untilUs) {
-  const uint64_t real = RealUs(), until = untilUs + lagUs_;
-  SetLag(0, real);
-  WaitPresenting(PictureChanged() ? WakeOnInput : WakeOnInput | WakeOnTime, until);
-}
-
-// A delay waits until the run clock reaches its deadline, which is on the
-// program's time: a delay after one that returned late is that much
-// shorter. Once there, the program's time is set to the deadline, the run
-// clock's lead kept as the lag.
-void WebHost::Delaying(uint64_t untilUs) {
-  if (RealUs() < untilUs) {
-    WaitPresenting(WakeOnInput | WakeOnTime, untilUs, untilUs);
-  } else {
-    SliceDoneIfDue();
-    ReachDeadline(untilUs);
-  }
-}
-
-void WebHost::ReachDeadline(uint64_t deadlineUs) {
-  const uint64_t real = RealUs();
-  if (real >= deadlineUs) SetLag(real - deadlineUs <= MaxLagUs ? real - deadlineUs : 0, real);
-}
-
-// The slice's picture is presented and the program waits for the next
-// refresh; one that came a refresh late or more says the slice was too long.
-void WebHost::SliceDone() {
-  if (PictureChanged()) Present();
-  SetLag(0, RealUs());
-  Wait(WakeOnFrame, 0);
-  const double now = PageNow();
-  if (slicedFrameMs_ >= 0) {
-    const bool missed = now - slicedFrameMs_ > 1.5 * frameMs_;
-    marginMs_ =
-        missed ? std::min(marginMs_ + MarginGrowMs, MaxMarginMs) : std::max(marginMs_ - MarginShrinkMs, MinMarginMs);
-  }
-  slicedFrameMs_ = now;
 }
 
 TimeOfDay WebHost::Clock() {

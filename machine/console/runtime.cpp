@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "machine/console/crt.h"
+#include "machine/doing.h"
 #include "machine/state.h"
 #include "machine/turns.h"
 
@@ -26,6 +27,7 @@ void randomize() {
 }
 
 void Halt(int status) {
+  DoingEnded();
   CurrentHost().Exit(status & 255);
   std::abort();  // a host's Exit never returns
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/console/crt.h"
+#include "machine/doing.h"
 #include "machine/graphics/putpixel.h"
 #include "machine/graphics/result_codes.h"
 #include "machine/graphics/surface.h"
@@ -64,6 +65,7 @@ void initgraph(int& driver, int& mode, std::string_view /*path: nothing is read 
   Surface.open = true;
   SetDefaults();  // and the clip test with it
   ClearScreen();
+  DoingPictureOpened();
   driver = grOk;
 }
 
@@ -90,6 +92,7 @@ void closegraph() {
   Surface.open = false;
   ViewportChanged();
   CurrentHost().CloseWindow();
+  DoingPictureClosed();
 }
 
 void setcolor(int color) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "machine/doing.h"
 #include "machine/interrupts/far_pointers.h"
 #include "machine/interrupts/intr.h"
 #include "machine/mousedriver/mouse_poll.h"
@@ -64,7 +65,7 @@ void MouseDriverCall(Registers& r) {
       break;
     }
     case 1:  // show
-      if (m.showCount < 0) ++m.showCount;
+      if (m.showCount < 0 && ++m.showCount == 0) DoingCursorShown();
       PictureDirty = true;
       break;
     case 2:  // hide

@@ -1,25 +1,31 @@
-// The host pointer's presses on their way to the program's polls.
+// The host pointer's presses on their way to the program's polls: one state
+// a button (Press), moved on by the host's events, the program's screen
+// changes and the polls.
 #include "machine/mousedriver/pointer_input.h"
 
 #include <algorithm>
 
+#include "machine/clock.h"
 #include "machine/host.h"
 #include "machine/state.h"
-#include "machine/turns.h"
 
 using namespace machine;
 
 namespace {
+
+constexpr int Buttons = 3;
+
+bool Kept(const PointerButton& b) { return b.press == Press::Waiting || b.press == Press::Reported; }
 
 bool Inside(int x, int y, int margin) {
   const MouseDriverState& m = MouseDriver;
   return x >= m.minX - margin && x <= m.maxX + margin && y >= m.minY - margin && y <= m.maxY + margin;
 }
 
-// Whether a press not yet reported can count where the program now is.
-bool Counts(const PendingPress& p) {
-  if (p.touch) return Inside(p.x, p.y, TouchMarginPixels);
-  return !p.stale || Inside(p.x, p.y, 0);
+// Whether a press not yet let go can count where the program now is.
+bool Counts(const PointerButton& b) {
+  if (b.touch) return Inside(b.x, b.y, TouchMarginPixels);
+  return !b.stale || Inside(b.x, b.y, 0);
 }
 
 void MoveCursor(int x, int y) {
@@ -31,40 +37,40 @@ void MoveCursor(int x, int y) {
   PictureDirty = true;  // the cursor as shown changed
 }
 
-// Makes the driver's answer (MousePoll) from the pointer's state: the
-// buttons held, less those that count no more, and the earliest press that
-// no poll has seen, at the place where it was made. Presses made one after
-// another are answered one a poll, in order; buttons held together are
-// answered together. At a poll (`final`), a press that cannot count where
-// the program now is gets dropped, and its button ignored while held;
-// otherwise it is only left out, since the program may yet set limits it
-// lies in.
-void Answer(bool final) {
+// Makes the driver's answer (MousePoll) from the buttons' states: the
+// buttons held with no press kept, and the earliest press kept that can
+// count, at the place where it was made. Presses made one after another are
+// answered one a poll, in order; buttons pressed together are answered
+// together. At a poll (`final`), a press that cannot count where the program
+// now is gets let go, and its button ignored while held; otherwise it is only
+// left out, since the program may yet set limits it lies in. Answers the
+// buttons of the press answered (bit 1 left, 2 right, 4 middle).
+uint16_t Answer(bool final) {
   PointerState& p = Pointer;
-  uint16_t leftOut = 0;
+  bool leftOut[Buttons] = {};
   int first = -1;
-  for (int b = 0; b < 3; ++b) {
-    const auto bit = static_cast<uint16_t>(1u << b);
-    if ((p.pending & bit) == 0) continue;
-    if (!Counts(p.press[b]))
-      leftOut |= bit;
-    else if (first < 0 || p.press[b].order < p.press[first].order)
+  for (int b = 0; b < Buttons; ++b) {
+    const PointerButton& button = p.button[b];
+    if (!Kept(button)) continue;
+    if (!Counts(button))
+      leftOut[b] = true;
+    else if (first < 0 || button.order < p.button[first].order)
       first = b;
   }
-  if (final && leftOut != 0) {
-    p.pending &= static_cast<uint16_t>(~leftOut);
-    p.ignored |= static_cast<uint16_t>(leftOut & p.held);
+  uint16_t chord = 0, buttons = 0;
+  for (int b = 0; b < Buttons; ++b) {
+    PointerButton& button = p.button[b];
+    const auto bit = static_cast<uint16_t>(1u << b);
+    if (final && leftOut[b]) button.press = button.down ? Press::Ignored : Press::None;
+    if (first >= 0 && Kept(button) && !leftOut[b] && button.order == p.button[first].order) chord |= bit;
+    if (button.down && button.press == Press::None) buttons |= bit;
   }
-  p.answering = 0;
-  for (int b = 0; first >= 0 && b < 3; ++b)
-    if ((p.pending & ~leftOut & (1u << b)) != 0 && p.press[b].order == p.press[first].order)
-      p.answering |= static_cast<uint16_t>(1u << b);
-  MousePoll.buttons = static_cast<uint16_t>((p.held & ~p.ignored & ~p.pending & ~leftOut) | p.answering);
+  MousePoll.buttons = static_cast<uint16_t>(buttons | chord);
   if (first >= 0) {
     // A press counts where it was made: where the cursor was shown then; if
     // the program has changed the screen since, or it is a finger's, where
     // the pointer was.
-    const PendingPress& press = p.press[first];
+    const PointerButton& press = p.button[first];
     if (press.stale || press.touch)
       MoveCursor(press.x, press.y);
     else
@@ -72,23 +78,28 @@ void Answer(bool final) {
   } else {
     MoveCursor(p.placeX, p.placeY);
   }
-  if (p.pending != 0) PollSoon();  // the next poll reports it, and the one after lets it go
+  return chord;
 }
 
 // The reported presses are done: a poll has seen them.
 void Settle() {
-  Pointer.pending &= static_cast<uint16_t>(~Pointer.reporting);
-  Pointer.reporting = 0;
+  for (PointerButton& b : Pointer.button)
+    if (b.press == Press::Reported) b.press = Press::None;
 }
 
 }  // namespace
 
-void MachinePointer(const PointerEvent& e) {
+void PointerReport(const PointerEvent& e) {
   PointerState& p = Pointer;
-  ++Turns.inputs;
   Settle();  // a poll has seen what it reported: a new press of the same button is a new press
-  const auto pressed = static_cast<uint16_t>(e.buttons & ~p.held);
-  const bool lands = e.touch && p.held == 0 && pressed != 0;  // a finger puts the pointer where it lands
+  bool pressed[Buttons] = {}, anyDown = false, anyPressed = false, newPress = false;
+  for (int b = 0; b < Buttons; ++b) {
+    pressed[b] = (e.buttons & (1u << b)) != 0 && !p.button[b].down;
+    anyDown = anyDown || p.button[b].down;
+    anyPressed = anyPressed || pressed[b];
+    newPress = newPress || (pressed[b] && !Kept(p.button[b]));
+  }
+  const bool lands = e.touch && !anyDown && anyPressed;  // a finger puts the pointer where it lands
   if (lands) p.fingerOutside = !Inside(e.x, e.y, TouchMarginPixels);
   const bool moved = lands || !p.pointerKnown || e.x != p.pointerX || e.y != p.pointerY;
   p.pointerKnown = true;
@@ -101,32 +112,36 @@ void MachinePointer(const PointerEvent& e) {
     p.placeY = std::clamp(e.y, MouseDriver.minY, MouseDriver.maxY);
   }
   const bool stale = e.atUs < p.screenChangedUs;
-  if (pressed & ~p.pending) ++p.presses;  // buttons pressed at once share their number: a chord
-  for (int b = 0; b < 3; ++b) {
-    const auto bit = static_cast<uint16_t>(1u << b);
-    if ((pressed & bit) == 0 || (p.pending & bit) != 0) continue;
-    PendingPress& press = p.press[b];
-    press.x = e.x;
-    press.y = e.y;
-    press.cursorX = p.placeX;
-    press.cursorY = p.placeY;
-    press.touch = e.touch;
-    press.stale = stale;
-    press.order = p.presses;
-    p.pending |= bit;
+  if (newPress) ++p.presses;  // buttons pressed at once share their number: a chord
+  bool nowDown = false;
+  for (int b = 0; b < Buttons; ++b) {
+    PointerButton& button = p.button[b];
+    if (pressed[b] && !Kept(button)) {
+      button.press = Press::Waiting;
+      button.x = e.x;
+      button.y = e.y;
+      button.cursorX = p.placeX;
+      button.cursorY = p.placeY;
+      button.touch = e.touch;
+      button.stale = stale;
+      button.order = p.presses;
+    }
+    button.down = (e.buttons & (1u << b)) != 0;
+    if (!button.down && button.press == Press::Ignored) button.press = Press::None;  // counts again at its next press
+    nowDown = nowDown || button.down;
   }
-  p.held = e.buttons;
-  p.ignored &= p.held;  // a released button counts again at its next press
-  if (p.held == 0) p.fingerOutside = false;
+  if (!nowDown) p.fingerOutside = false;
   Answer(false);
 }
 
 void PointerScreenChanged(bool cursorSet) {
   PointerState& p = Pointer;
   Settle();
-  p.ignored |= static_cast<uint16_t>(p.held & ~p.pending);  // reported presses belong to the screen before
-  for (PendingPress& press : p.press) press.stale = true;
-  const uint64_t now = CurrentHost().NowUs();
+  for (PointerButton& b : p.button) {
+    if (b.down && b.press == Press::None) b.press = Press::Ignored;  // reported presses belong to the screen before
+    b.stale = true;
+  }
+  const uint64_t now = ClockNowUs();
   p.screenChangedUs = now;
   if (cursorSet) {
     p.cursorSetUs = now;
@@ -145,6 +160,19 @@ void PointerPollStarts() {
 }
 
 void PointerPollAnswered() {
-  Answer(true);
-  Pointer.reporting = Pointer.answering;
+  const uint16_t chord = Answer(true);
+  for (int b = 0; b < Buttons; ++b) {
+    PointerButton& button = Pointer.button[b];
+    if (!Kept(button)) continue;
+    button.press = (chord & (1u << b)) != 0 ? Press::Reported : Press::Waiting;
+  }
+}
+
+bool PointerPressKept() { return std::any_of(std::begin(Pointer.button), std::end(Pointer.button), Kept); }
+
+uint16_t PointerButtonsDown() {
+  uint16_t down = 0;
+  for (int b = 0; b < Buttons; ++b)
+    if (Pointer.button[b].down) down |= static_cast<uint16_t>(1u << b);
+  return down;
 }

@@ -11,27 +11,35 @@
 // - a finger that lands outside the limits (beyond a small margin) moves
 //   nothing and presses nothing until it is lifted; a mouse is clamped, since
 //   the user sees the cursor held at the edge and clicks where it is shown.
+// The press model is told, and tells nothing: the seam (machine/host.cpp)
+// hands it the host's events, the driver the program's screen changes, and
+// the turns (machine/turns.cpp) each poll's start and answer.
 #pragma once
 #include <cstdint>
 
 struct PointerEvent;
 
-// One button's press that no poll has reported yet.
-struct PendingPress {
+// Where one button's press stands on its way to the program's polls.
+enum class Press : uint8_t {
+  None,      // no press to keep: a poll sees the button as the host says it is
+  Waiting,   // pressed since a poll last saw the button: the next poll that can count it reports it
+  Reported,  // a poll was answered with it: it is done when the next poll starts
+  Ignored,   // held from before the program's last screen change: counts no more until released
+};
+
+struct PointerButton {
+  bool down = false;  // held now, as the host last said
+  Press press = Press::None;
+  // Of the press kept (Waiting or Reported):
   int x = 0, y = 0;              // the pointer's place when it was made, screen pixels, unclamped
   int cursorX = 0, cursorY = 0;  // where the cursor was shown then
   bool touch = false;            // made by a finger
   bool stale = false;            // made before the program's last screen change
-  uint32_t order = 0;            // presses are numbered as they come
+  uint32_t order = 0;            // presses are numbered as they come; a chord shares its number
 };
 
 struct PointerState {
-  uint16_t held = 0;       // buttons held now, as the host last said
-  uint16_t pending = 0;    // presses no poll has reported yet
-  uint16_t answering = 0;  // the pending press the answer holds
-  uint16_t reporting = 0;  // the pending press the last poll was answered with: done at the next
-  uint16_t ignored = 0;    // held buttons that count no more until released
-  PendingPress press[3];   // by button: left, right, middle
+  PointerButton button[3];  // left, right, middle (bits 1, 2, 4 of the buttons)
   uint32_t presses = 0;
   int placeX = 0, placeY = 0;  // where the cursor is (within the limits): the pointer's, or where the program put it
   bool pointerKnown = false;
@@ -43,7 +51,8 @@ struct PointerState {
 
 constexpr int TouchMarginPixels = 4;  // a finger this close outside the limits still counts (screen pixels)
 
-// The host's report of what the pointer did: MachinePointer (machine/host.h).
+// What the pointer did (the seam's MachinePointer).
+void PointerReport(const PointerEvent& e);
 // The program moved the cursor (function 4: the driver's position is set
 // already) or set new limits (7, 8).
 void PointerScreenChanged(bool cursorSet);
@@ -53,3 +62,8 @@ void PointerPollStarts();
 // The answer for this poll is final (MousePoll): the presses it holds are
 // done at the next poll.
 void PointerPollAnswered();
+// A press is kept that a poll has yet to report or to let go: the next poll
+// must come to the slow path.
+bool PointerPressKept();
+// The buttons held now, as the host last said (1 left, 2 right, 4 middle).
+uint16_t PointerButtonsDown();

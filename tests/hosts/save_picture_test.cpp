@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/palette_pixels.h"
 #include "hosts/common/png_writer.h"
 #include "hosts/sdl/picture_file.h"
 #include "hosts/sdl/pictures_folder.h"
 #include "machine/picture.h"
+#include "tests/support/png.h"
 
 namespace fs = std::filesystem;
 
@@ -221,6 +223,42 @@ TEST(PngFile, RoundTrip) {
     EXPECT_EQ(d.height, static_cast<uint32_t>(size.h));
     EXPECT_TRUE(d.rgb == RgbOf(pixels)) << size.w << "x" << size.h;  // alpha dropped, channels in order
   }
+}
+
+TEST(PngFile, ColourNumbersAndTransparencyReadBack) {
+  // The indexed kind (the tests' pictures) and RGBA (the icons), read back
+  // through libpng as colour numbers and opacity.
+  const int w = 37, h = 23;
+  std::vector<uint8_t> colours(static_cast<size_t>(w) * h);
+  std::vector<uint32_t> rgba(colours.size());
+  for (size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = static_cast<uint8_t>(i * 7 % 16);
+    rgba[i] = i % 3 == 0 ? 0u : ColourPixel(colours[i]);  // every third pixel transparent
+  }
+  TempFolder folder;
+  for (const PngPixels kind : {PngPixels::Colours, PngPixels::Rgba}) {
+    const std::string path = folder.Path() + (kind == PngPixels::Colours ? "/c.png" : "/a.png");
+    std::string error;
+    const void* pixels = kind == PngPixels::Colours ? static_cast<const void*>(colours.data()) : rgba.data();
+    ASSERT_TRUE(WritePngFile(path, PngPicture{pixels, w, h, kind}, error)) << error;
+    std::vector<uint8_t> back, opaque;
+    int bw = 0, bh = 0;
+    ASSERT_TRUE(ReadPng(path, back, bw, bh, &opaque));
+    ASSERT_EQ(bw, w);
+    ASSERT_EQ(bh, h);
+    for (size_t i = 0; i < colours.size(); ++i) {
+      const bool shown = kind == PngPixels::Colours || i % 3 != 0;
+      EXPECT_EQ(opaque[i], shown ? 1 : 0) << i;
+      if (shown) EXPECT_EQ(back[i], colours[i]) << i;
+    }
+  }
+}
+
+TEST(PngFile, AFileThatCannotBeMadeSaysWhy) {
+  const uint8_t pixel = 0;
+  std::string error;
+  EXPECT_FALSE(WritePngFile("/nonexistent-folder/p.png", PngPicture{&pixel, 1, 1, PngPixels::Colours}, error));
+  EXPECT_EQ(error, "No such file or directory");
 }
 
 TEST(PngFile, FullDiskSaysSo) {

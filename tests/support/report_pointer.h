@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "machine/host.h"
+#include "machine/mousedriver/pointer_input.h"
 #include "tests/support/whole_machine.h"
 
 inline void ReportPointerAt(int x, int y) {
-  MachinePointer(PointerEvent{CurrentHost().NowUs(), x, y, Pointer.held, false});
+  MachinePointer(PointerEvent{CurrentHost().NowUs(), x, y, PointerButtonsDown(), false});
 }
 inline void ReportButtons(uint16_t mask) {
   MachinePointer(PointerEvent{CurrentHost().NowUs(), Pointer.pointerX, Pointer.pointerY, mask, false});

@@ -276,11 +276,12 @@ export class Velmor {
   }
 
   // The box of the canvas that shows the picture, in CSS pixels, and the
-  // device pixel ratio (#screen on an older build's page, for the benchmark).
-  box() {
+  // device pixel ratio; once the picture is shown (a test may ask as soon as
+  // the page has loaded, which may be before the program has opened it).
+  async box() {
+    await this.page.waitForFunction(() => document.querySelector('#stage canvas.shown'));
     return this.page.evaluate(() => {
-      const shown = document.querySelector('#stage canvas.shown') || document.getElementById('screen');
-      const r = shown.getBoundingClientRect();
+      const r = document.querySelector('#stage canvas.shown').getBoundingClientRect();
       const s = document.getElementById('stage').getBoundingClientRect();
       return {x: r.left, y: r.top, w: r.width, h: r.height, ratio: window.devicePixelRatio,
         stage: {x: s.left, y: s.top, w: s.width, h: s.height}};

@@ -49,6 +49,7 @@ var VelmorPage = (function () {
     layout: VelmorPicture.layout,
     present: VelmorPicture.present,
     presentView: VelmorPicture.presentView,
+    redrawView: VelmorPicture.redrawView,
     input,
     takePaceStep: VelmorPace.take,
     showPace: VelmorPace.show,

@@ -20,7 +20,7 @@ var VelmorPicture = (function () {
   let viewImage = null;  // the host's scaled picture for the view, where it scales it
   let sharp = null;      // VelmorSharpView on the view, once the picture has opened
   let shown = canvas;    // the canvas that shows the picture
-  let asked = false;     // whether the GPU has been asked for
+  let asked = false;     // whether a picture has been shown (and the GPU asked for)
 
   function open() {
     context = canvas.getContext('2d', {alpha: false});
@@ -57,9 +57,10 @@ var VelmorPicture = (function () {
     }
     context.putImageData(image, 0, 0, 0, top, 640, bottom - top + 1);
     if (sharp) sharp.present(bytes);  // nothing to do where the host scales the picture
-    if (!asked && sharp) {
+    if (!asked) {
       asked = true;
-      setTimeout(toGpu, 0);
+      window.dispatchEvent(new Event('velmor-shown'));  // the loader registers the service worker then
+      if (sharp) setTimeout(toGpu, 0);
     }
   }
 
@@ -78,6 +79,7 @@ var VelmorPicture = (function () {
   // The host's scaled picture, width × height canvas pixels at `at`, of
   // which only the `count` PageArea records at `areas` changed.
   function presentView(at, width, height, areas, count) {
+    if (sharp.kind !== 'canvas') return;  // moved to the GPU: the host has yet to hear of it
     const d = viewImage && viewImage.data;
     if (!d || d.buffer !== HEAPU8.buffer || d.byteOffset !== at || viewImage.width !== width || viewImage.height !== height)
       viewImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, 4 * width * height), width, height);
@@ -95,5 +97,9 @@ var VelmorPicture = (function () {
     layout,
     present,
     presentView,
+    // The whole view scaled by the page itself, from #screen.
+    redrawView() {
+      if (sharp.kind === 'canvas') sharp.redraw();
+    },
   };
 })();

@@ -2,7 +2,8 @@
 // sharp_view.js), where WebGL 2 is missing or drawn in software. Enlarging,
 // the host scales the picture itself (hosts/common/sharp_scaler.h, the
 // desktop's scale without a GPU) and the view puts only the areas that
-// changed; shrinking on either axis, the blend the GPU's shader makes is
+// changed, but draws a whole picture itself with the canvas's own smoothing
+// (redraw); shrinking on either axis, the blend the GPU's shader makes is
 // computed here from the picture, rows then columns (a rectangle under
 // 640 × 480, so a few million multiplications a picture).
 var VelmorSharpCanvas = (function () {
@@ -37,6 +38,9 @@ var VelmorSharpCanvas = (function () {
   return function canvas2d(view, source) {
     const out = view.getContext('2d', {alpha: false});
     if (!out) return null;
+    const wide = document.createElement('canvas');  // the picture widened by kx, ky, where either is over 1
+    const widened = wide.getContext('2d', {alpha: false});
+    let widen = false;
     let small = null;  // while shrinking: {cols, rows, across (rows blended along, R, G, B), image}
 
     // (Plain names, not a destructuring of `small`: the build's JavaScript
@@ -82,6 +86,8 @@ var VelmorSharpCanvas = (function () {
         const [w, h] = [view.width, view.height], [kx, ky] = VelmorSharpView.prescaleFor(w, h);
         if (w >= WIDTH && h >= HEIGHT) {
           small = null;
+          widen = kx > 1 || ky > 1;
+          if (widen) [wide.width, wide.height] = [WIDTH * kx, HEIGHT * ky];
           return true;
         }
         small = {cols: tentTaps(w, WIDTH, kx), rows: tentTaps(h, HEIGHT, ky),
@@ -96,6 +102,17 @@ var VelmorSharpCanvas = (function () {
       // w × h pixels at x, y (pixels of the view) are put.
       put(image, x, y, w, h) {
         out.putImageData(image, 0, 0, x, y, w, h);
+      },
+      // Enlarging: the whole view from source, widened without smoothing,
+      // then linear (the host's scale, by the browser's own canvas).
+      redraw() {
+        if (widen) {
+          widened.imageSmoothingEnabled = false;
+          widened.drawImage(source, 0, 0, wide.width, wide.height);
+        }
+        out.imageSmoothingEnabled = true;
+        out.imageSmoothingQuality = 'low';  // linear; 'medium' adds mipmaps, and costs more
+        out.drawImage(widen ? wide : source, 0, 0, view.width, view.height);
       },
     };
   };

@@ -33,6 +33,7 @@ var VelmorSharpView = (function () {
       },
       present: way.present,
       put: way.put,
+      redraw: way.redraw,
     };
   }
 

@@ -1,12 +1,13 @@
-// Both sides of the pointer's mailbox.
-#include "hosts/sdl/pointer_mailbox.h"
+// Both sides of the window's mailbox: what the user did in the window, on its
+// way to the program's thread, and the program's cursor moves the other way.
+#include "hosts/sdl/window_mailbox.h"
 
 #include <chrono>
 #include <utility>
 
 #include "hosts/sdl/monotonic.h"
 
-void PointerMailbox::Take(Input& in) {
+void WindowMailbox::Take(Input& in) {
   in.events.clear();
   in.paceSteps.clear();
   std::lock_guard lock(m_);
@@ -20,13 +21,13 @@ void PointerMailbox::Take(Input& in) {
   seen_ = news_.load(std::memory_order_relaxed);
 }
 
-void PointerMailbox::WaitForNews(int64_t untilNs) {
+void WindowMailbox::WaitForNews(int64_t untilNs) {
   std::unique_lock lock(m_);
   cv_.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(untilNs)),
                  [this] { return news_.load(std::memory_order_relaxed) != seen_; });
 }
 
-void PointerMailbox::AskWarp(int x, int y) {
+void WindowMailbox::AskWarp(int x, int y) {
   std::lock_guard lock(m_);
   ++warpAsked_;
   warpX_ = x;
@@ -34,7 +35,7 @@ void PointerMailbox::AskWarp(int x, int y) {
 }
 
 template <class Change>
-void PointerMailbox::Post(Change change) {
+void WindowMailbox::Post(Change change) {
   {
     std::lock_guard lock(m_);
     if (!change()) return;
@@ -44,7 +45,7 @@ void PointerMailbox::Post(Change change) {
 }
 
 // With m_ held. Moves one after another are one event: only the last place counts.
-void PointerMailbox::Add(bool move, bool touch) {
+void WindowMailbox::Add(bool move, bool touch) {
   const PointerEvent e{static_cast<uint64_t>(MonotonicNs() / 1000), x_, y_, held_, touch};
   if (move && lastWasMove_ && !in_.events.empty())
     in_.events.back() = e;
@@ -55,7 +56,7 @@ void PointerMailbox::Add(bool move, bool touch) {
   lastWasMove_ = move;
 }
 
-void PointerMailbox::PointerAt(int x, int y, bool touch) {
+void WindowMailbox::PointerAt(int x, int y, bool touch) {
   Post([&] {
     if (warpMade_ != warpAsked_) return false;  // the program has moved the cursor since this motion
     x_ = x;
@@ -65,7 +66,7 @@ void PointerMailbox::PointerAt(int x, int y, bool touch) {
   });
 }
 
-void PointerMailbox::ButtonChanged(uint16_t bit, bool down, bool touch) {
+void WindowMailbox::ButtonChanged(uint16_t bit, bool down, bool touch) {
   Post([&] {
     held_ = static_cast<uint16_t>(down ? held_ | bit : held_ & ~bit);
     Add(false, touch);
@@ -73,15 +74,15 @@ void PointerMailbox::ButtonChanged(uint16_t bit, bool down, bool touch) {
   });
 }
 
-void PointerMailbox::CloseAsked() {
+void WindowMailbox::CloseAsked() {
   Post([&] { return in_.closeAsked = true; });
 }
 
-void PointerMailbox::PictureLost() {
+void WindowMailbox::PictureLost() {
   Post([&] { return in_.pictureLost = true; });
 }
 
-void PointerMailbox::PaceAsked(int direction) {
+void WindowMailbox::PaceAsked(int direction) {
   Post([&] {
     if (in_.paceSteps.size() >= MaxPaceSteps) return false;
     in_.paceSteps.push_back(static_cast<int8_t>(direction < 0 ? -1 : 1));
@@ -89,21 +90,21 @@ void PointerMailbox::PaceAsked(int direction) {
   });
 }
 
-void PointerMailbox::SaveAsked() {
+void WindowMailbox::SaveAsked() {
   Post([&] {
     ++in_.saves;
     return true;
   });
 }
 
-void PointerMailbox::RecordAsked() {
+void WindowMailbox::RecordAsked() {
   Post([&] {
     ++in_.records;
     return true;
   });
 }
 
-bool PointerMailbox::WarpWanted(uint64_t& ticket, int& x, int& y) {
+bool WindowMailbox::WarpWanted(uint64_t& ticket, int& x, int& y) {
   std::lock_guard lock(m_);
   if (warpMade_ == warpAsked_) return false;
   ticket = warpAsked_;
@@ -112,7 +113,7 @@ bool PointerMailbox::WarpWanted(uint64_t& ticket, int& x, int& y) {
   return true;
 }
 
-void PointerMailbox::WarpMade(uint64_t ticket) {
+void WindowMailbox::WarpMade(uint64_t ticket) {
   std::lock_guard lock(m_);
   warpMade_ = ticket;
 }

@@ -15,7 +15,7 @@
 #include "hosts/sdl/sdl_window.h"
 #include "machine/host.h"
 
-class PointerMailbox final : public PointerSink {
+class WindowMailbox final : public WindowInputSink {
  public:
   static constexpr size_t MaxEvents = 1024;   // beyond this, moves are merged into the last event
   static constexpr size_t MaxPaceSteps = 64;  // beyond this, steps are dropped (the pace is at an end by then)
