@@ -87,6 +87,30 @@ TEST(RecordingClock, ADrawingAtFullPaceIsFollowedThroughItsFirstDotsForAFrame) {
   EXPECT_FALSE(clock.Due(441'000, 1u << 30));
 }
 
+TEST(RecordingTurns, ADrawingIsFollowedFromItsStartAtFullPaceOnlyAndAYieldGoesOnWithIt) {
+  using Next = RecordingTurns::Next;
+  RecordingTurns turns;
+  turns.Start(0);
+  EXPECT_EQ(turns.Turn(true, Activity::Polling, 0, 0, true), Next::Frame);
+  turns.Take(0);
+  EXPECT_EQ(turns.Turn(true, Activity::Polling, 1000, 0, true), Next::Nothing);
+  EXPECT_EQ(turns.Turn(true, Activity::Drawing, 2000, 10, true), Next::Frame);  // the figure's first turn
+  turns.Take(2000);
+  // A yield at the display's refresh, then the drawing again: the same
+  // drawing, its next growth frame still after 2 000 dots.
+  EXPECT_EQ(turns.Turn(true, Activity::Yielding, 3000, 500, true), Next::Nothing);
+  EXPECT_EQ(turns.Turn(true, Activity::Drawing, 4000, 600, true), Next::Nothing);
+  EXPECT_EQ(turns.Turn(true, Activity::Drawing, 5000, 10 + GrowthFirstDots, true), Next::Frame);
+  turns.Take(5000);
+  // A delay ends the drawing; one that starts at a set pace is not followed.
+  EXPECT_EQ(turns.Turn(true, Activity::Delaying, 6000, 0, true), Next::Nothing);
+  EXPECT_EQ(turns.Turn(true, Activity::Drawing, 7000, 1u << 30, false), Next::Nothing);
+  EXPECT_EQ(turns.Turn(true, Activity::Drawing, FrameIntervalUs, 1u << 30, false), Next::Frame);
+  // Not recording: nothing is due, the length bound least of all.
+  EXPECT_EQ(turns.Turn(false, Activity::Drawing, MaxRecordingUs * 2, 0, true), Next::Nothing);
+  EXPECT_EQ(turns.Turn(true, Activity::Drawing, MaxRecordingUs, 0, true), Next::Over);
+}
+
 // A GIF in memory, read back with giflib.
 struct Decoded {
   GifFileType* gif = nullptr;
