@@ -17,6 +17,8 @@ bool EnsureDisplay();
 void StopDisplay();
 
 void RunHeadless(double seconds);
+// The recording's size and encoding time (recording_runs.cpp); full pace at this many dots a second.
+void RunRecordingFigures(double fullDotsPerSecond);
 // Needs EnsureDisplay() first; bareDots is the bare loop's rate of this run.
 void RunReal(double seconds, double bareDots);
 

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
   RunHeadless(seconds);
   const double bare = BareDotsPerSecond(seconds);
+  RunRecordingFigures(bare);
   if (!EnsureDisplay()) {
     std::printf("# no display and no Xvfb: the real backend's figures are left out\n");
     Figure("bare_dots_per_second", bare, "dots/s");

@@ -7,8 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "bench/bench.h"
 #include "hosts/headless/headless_host.h"
@@ -176,10 +180,14 @@ void PrintPresenting(const char* prefix, double seconds) {
   Figure(p + ".widest_pump_gap_ms", static_cast<double>(c.widestPumpGapNs) / 1e6, "ms");
 }
 
-void RealDrawing(double bareDots) {
+// The drawing at full pace, and with record, while Ctrl+R's recording runs
+// (started with the measured span, stopped at its end).
+double RealChaosRate(bool record) {
   SetTriangle();
   chaos.Reset();
   probe.onDelay = [] { chaos.drawing = true; };
+  static bool recording;
+  recording = record;
   probe.onPoll = [] {
     if (!chaos.drawing || chaos.pressed) return;
     const double now = Seconds();
@@ -188,6 +196,7 @@ void RealDrawing(double bareDots) {
       chaos.cpuStart = CpuSeconds();
       probe.mousePolls = 0;
       ResetSdlCounters();
+      if (recording) SdlAskRecording();
       return;
     }
     if (now - chaos.start < runSeconds) return;
@@ -195,6 +204,7 @@ void RealDrawing(double bareDots) {
     chaos.cpuEnd = CpuSeconds();
     chaos.dots = probe.mousePolls;
     chaos.pressed = true;
+    if (recording) SdlAskRecording();
     ReportPointerAt(499, 9);  // New
     ReportButtons(1);
   };
@@ -202,7 +212,60 @@ void RealDrawing(double bareDots) {
   ReportButtons(0);
   probe.onPoll = nullptr;
   probe.onDelay = nullptr;
-  const double rate = chaos.Rate(), span = chaos.end - chaos.start;
+  return chaos.Rate();
+}
+
+// The same drawing again with a recording going, in a pictures folder of
+// the benchmark's own (HOME for the run), removed at the end of RunReal.
+std::string recordingHome;
+
+void RealRecording(double rateWithout) {
+  char pattern[] = "/tmp/velmor-bench-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) return;
+  recordingHome = pattern;
+  ::setenv("HOME", pattern, 1);
+  ::setenv("XDG_CONFIG_HOME", pattern, 1);
+  const double rate = RealChaosRate(true), span = chaos.end - chaos.start;
+  const double cpu = (chaos.cpuEnd - chaos.cpuStart) / span;
+  Figure("real.recording.dots_per_second", rate, "dots/s", "the same drawing with Ctrl+R's recording going");
+  PrintPresenting("real.recording", span);
+  // Not recording again after it: the machine's load drifts, and the mean
+  // of the runs before and after is what the recording is compared with.
+  const double again = RealChaosRate(false);
+  Figure("real.dots_per_second_after", again, "dots/s", "not recording, right after");
+  Figure("real.recording.to_not_recording", rate / ((rateWithout + again) / 2), "",
+         "full pace, recording against the mean of not before and after");
+  Figure("real.recording.drawing_cpu_share", cpu, "cores", "all threads");
+  Figure("real.recording.frames_left_out", static_cast<double>(SdlRecordingFramesLeftOut()), "frames",
+         "the worker behind, every buffer queued");
+  // At a set pace (10 000 dots/s, three steps slower), without and with a
+  // recording: the pace kept, the presents on time.
+  for (int i = 0; i < 3; ++i) MachinePaceStep(-1);
+  for (const bool record : {false, true}) {
+    const std::string name = record ? "real.recording.paced_10000" : "real.paced_10000";
+    Figure(name + ".dots_per_second", RealChaosRate(record), "dots/s", "want 10 000");
+    PrintPresenting(name.c_str(), chaos.end - chaos.start);
+  }
+  for (int i = 0; i < 3; ++i) MachinePaceStep(+1);
+}
+
+// The recordings' files, once the host has finished them: named for when
+// they started, the full pace's first.
+void RecordingFiles(double seconds) {
+  if (recordingHome.empty()) return;
+  std::error_code e;
+  std::vector<std::filesystem::path> files;
+  for (const auto& f : std::filesystem::directory_iterator(recordingHome, e))
+    if (f.path().extension() == ".gif") files.push_back(f.path());
+  std::sort(files.begin(), files.end());
+  const char* names[] = {"real.recording.bytes_per_second", "real.recording.paced_10000.bytes_per_second"};
+  for (size_t i = 0; i < files.size() && i < 2; ++i)
+    Figure(names[i], static_cast<double>(std::filesystem::file_size(files[i], e)) / seconds, "B/s", "the triangle");
+  std::filesystem::remove_all(recordingHome, e);
+}
+
+void RealDrawing(double bareDots) {
+  const double rate = RealChaosRate(false), span = chaos.end - chaos.start;
   // This DrawChaos is linked into the benchmark behind the probe host: the
   // compiler may lay it out differently from build/velmor's. The shipped
   // binary's own rate is measured from outside (bench/shipped.py).
@@ -211,6 +274,7 @@ void RealDrawing(double bareDots) {
   Figure("real_to_bare_ratio", rate / bareDots, "", "the benchmark's own DrawChaos");
   Figure("real.drawing_cpu_share", (chaos.cpuEnd - chaos.cpuStart) / span, "cores", "all threads");
   PrintPresenting("real.drawing", span);
+  RealRecording(rate);
 }
 
 // The title screen's polling loop with no input: CPU share, then a press
@@ -293,4 +357,5 @@ void RunReal(double seconds, double bareDots) {
   RealPacedLoop();
   closegraph();
   StopSdlHost();
+  RecordingFiles(seconds);
 }

@@ -43,6 +43,7 @@ LIBRARIES = [  # (include prefix, where it may be included)
     (("SDL.h", "SDL2/", "SDL_"), ("hosts/sdl/",)),
     (("emscripten",), ("hosts/web/",)),
     (("png.h",), ("hosts/common/png_writer.cpp", "tests/support/")),
+    (("gif_lib.h",), ("hosts/sdl/", "tests/")),
     (("xkbcommon/",), ("hosts/sdl/", "tests/hosts/")),
     (("gtest/", "gmock/"), ("tests/",)),
 ]

@@ -20,3 +20,7 @@ const char* SdlRendererName();
 // The benchmark: a left-button press or release as the window system would
 // report it, pushed into the event queue from any thread.
 void SdlPushLeftButton(bool down);
+// Ctrl+R as the window would pass it on, from any thread; and the frames
+// the recorder has left out so far because its worker was behind.
+void SdlAskRecording();
+uint64_t SdlRecordingFramesLeftOut();

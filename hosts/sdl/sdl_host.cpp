@@ -9,16 +9,22 @@
 // thread for the title; the keys that drive the pointer go through the
 // shared key map with the pointer's events, in order, and a held arrow's
 // steps end the turn's wait when they are due; a save takes a copy of the
-// drawing here and leaves the rest to the saver's worker (save_picture.h).
-// A pace key's step shows its message in the window (window_messages.h).
+// drawing here and leaves the rest to the saver's worker (save_picture.h); a
+// recording takes its frames here, in the turns, and leaves the rest to the
+// recorder's worker (recorder.h). A pace key's step shows its message in the
+// window (window_messages.h).
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,6 +34,8 @@
 #include "hosts/sdl/display_thread.h"
 #include "hosts/sdl/monotonic.h"
 #include "hosts/sdl/pace_title.h"
+#include "hosts/sdl/pictures_folder.h"
+#include "hosts/sdl/recorder.h"
 #include "hosts/sdl/save_picture.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/terminal.h"
@@ -38,11 +46,39 @@ namespace {
 
 constexpr int64_t RetryPresentNs = 500'000;  // the display thread still busy with the last frame: look again then
 
+// What the window has to tell the user (a recording started, saved, or
+// why not): in the window (window_messages.h), and one line on standard error, through a copy of it made before
+// any thread starts (a library's probe may point the real one at /dev/null
+// for a while, quiet_stderr.h).
+int MessageFd() {
+  static const int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  return fd;
+}
+
+void ShowWindowMessage(const std::string& line) {
+  const char* home = std::getenv("HOME");
+  ShowMessage(RecordingWindowText(line, home ? home : ""), "recording");
+  const int fd = MessageFd();
+  const std::string text = line + '\n';  // one write: the line stays whole beside the program's own output
+  const int to = fd >= 0 ? fd : STDERR_FILENO;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(to, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
 class SdlHost final : public Host {
  public:
+  SdlHost() { MessageFd(); }
   bool DisplayPresent() override { return display_.Start(); }
   bool OpenWindow() override;
-  void CloseWindow() override { display_.CloseWindow(); }
+  void CloseWindow() override {
+    recorder_.Stop(NowUs());  // the recording ends with the picture as it was
+    display_.CloseWindow();
+  }
   void Turn(Activity activity, uint64_t untilUs) override;
   uint64_t NowUs() override { return static_cast<uint64_t>(MonotonicNs() / 1000); }
   void CursorMoved(int x, int y) override { display_.MovePointer(x, y); }
@@ -63,8 +99,10 @@ class SdlHost final : public Host {
   void Stop() {
     display_.Stop();
     saver_.Finish();
+    recorder_.Finish(NowUs());
   }
   DisplayThread& Display() { return display_; }
+  const Recorder& Recording() const { return recorder_; }
 
  private:
   void TakeInput();
@@ -73,6 +111,7 @@ class SdlHost final : public Host {
 
   DisplayThread display_;
   PictureSaver saver_;
+  Recorder recorder_{[](const std::string& line) { ShowWindowMessage(line); }, PicturesFolder};
   WindowMailbox::Input input_;
   KeyPointer keys_;          // the mouse and the keys, one cursor
   bool mustPresent_ = true;  // a new window, or its picture lost: present even if unchanged
@@ -111,6 +150,7 @@ void SdlHost::TakeInput() {
     MachineCopyDrawing(drawing.data());
     saver_.Save(std::move(drawing), std::time(nullptr));
   }
+  for (unsigned i = 0; i < input_.records; ++i) recorder_.Toggle(NowUs(), std::time(nullptr));
   if (input_.closeAsked) MachineWindowClosed();  // after the saves: Exit waits for them
 }
 
@@ -122,9 +162,10 @@ void SdlHost::PresentIfDue(int64_t now) {
   display_.PostFrame();
 }
 
-void SdlHost::Turn(Activity, uint64_t untilUs) {
+void SdlHost::Turn(Activity activity, uint64_t untilUs) {
   WindowMailbox& mail = display_.Mailbox();
   if (mail.HasNews()) TakeInput();
+  recorder_.Turn(activity, NowUs(), MachinePace() == 0);
   const int64_t untilNs = static_cast<int64_t>(untilUs) * 1000;
   int64_t now = MonotonicNs();
   if (!display_.WindowOpen()) {
@@ -162,8 +203,9 @@ TimeOfDay SdlHost::Clock() {
 }
 
 void SdlHost::Exit(int status) {
-  display_.Stop();  // window, audio device and window system closed
-  saver_.Finish();  // the pictures asked for are written
+  display_.Stop();            // window, audio device and window system closed
+  saver_.Finish();            // the pictures asked for are written
+  recorder_.Finish(NowUs());  // and the recording going
   RestoreTerminal();
   std::exit(status);
 }
@@ -190,6 +232,12 @@ SdlHostCounters SdlCounters() { return host != nullptr ? host->Display().Counter
 void ResetSdlCounters() {
   if (host != nullptr) host->Display().ResetCounters();
 }
+
+void SdlAskRecording() {
+  if (host != nullptr) host->Display().Mailbox().RecordAsked();
+}
+
+uint64_t SdlRecordingFramesLeftOut() { return host != nullptr ? host->Recording().FramesLeftOut() : 0; }
 
 void SdlPushLeftButton(bool down) {
   SDL_Event e{};

@@ -360,6 +360,7 @@ void PictureWindow::Handle(const SDL_Event& e) {
         case WindowKey::Slower: sink_.PaceAsked(-1); break;
         case WindowKey::Faster: sink_.PaceAsked(+1); break;
         case WindowKey::SavePicture: sink_.SaveAsked(); break;
+        case WindowKey::Record: sink_.RecordAsked(); break;
         case WindowKey::Help:
           help_.Open();
           OverlayChanged();

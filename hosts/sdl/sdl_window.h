@@ -8,7 +8,7 @@
 // pointer into picture pixels (absolute mapping through the window's scale),
 // hides the host pointer over the picture and warps it where the platform
 // allows. It answers its own keys (window_keys.h): F11 and Alt+Enter toggle
-// desktop full screen; the pace keys, Ctrl+S and the keys that drive the
+// desktop full screen; the pace keys, Ctrl+S, Ctrl+R and the keys that drive the
 // pointer go to the sink; F1 and `?` open the help, which takes the next
 // key or click (help_capture.h). Over the shown picture it draws the host's
 // message or the help (window_overlay.h; picture_window_overlay.cpp). Lives
@@ -39,6 +39,7 @@ class WindowInputSink {
   virtual void PictureLost() = 0;             // the texture is gone: a fresh picture is needed
   virtual void PaceAsked(int direction) = 0;  // -1 a step slower, +1 a step faster
   virtual void SaveAsked() = 0;               // Ctrl+S
+  virtual void RecordAsked() = 0;             // Ctrl+R
   // A key of the pointer's (key_pointer.h) pressed or released, and the
   // modifiers held; the program's thread decides what it does.
   virtual void KeyChanged(PointerKey key, bool down, bool repeat, uint8_t mods) = 0;

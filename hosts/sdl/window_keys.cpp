@@ -24,6 +24,7 @@ WindowKey WindowKeyOf(const SDL_KeyboardEvent& k) {
       (key == SDLK_F1 || key == SDLK_QUESTION || (key == SDLK_SLASH && (mod & KMOD_SHIFT) != 0)))
     return WindowKey::Help;
   if (key == SDLK_s && (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_GUI)) == 0) return WindowKey::SavePicture;
+  if (key == SDLK_r && (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_GUI)) == 0) return WindowKey::Record;
   return WindowKey::None;
 }
 

@@ -2,7 +2,8 @@
 // no keyboard. F11, or Alt with either Enter: full screen on and off. `-`
 // and `+` (`=` with or without Shift, as on a US layout, and the keypad's
 // minus and plus): the drawing's pace a step slower or faster. Ctrl+S: the
-// picture saved. F1 or `?`: the help. The keys that drive the pointer
+// picture saved. Ctrl+R: a recording started or
+// stopped. F1 or `?`: the help. The keys that drive the pointer
 // (hosts/common/key_pointer.h) are named for the shared key map. Pure: reads
 // the event, calls nothing of SDL.
 #pragma once
@@ -10,7 +11,7 @@
 
 #include "hosts/common/key_pointer.h"
 
-enum class WindowKey { None, FullScreen, Slower, Faster, SavePicture, Help };
+enum class WindowKey { None, FullScreen, Slower, Faster, SavePicture, Record, Help };
 
 WindowKey WindowKeyOf(const SDL_KeyboardEvent& k);
 

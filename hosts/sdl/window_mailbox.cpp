@@ -14,6 +14,7 @@ void WindowMailbox::Take(Input& in) {
   std::swap(in.events, in_.events);
   std::swap(in.paceSteps, in_.paceSteps);
   in.saves = std::exchange(in_.saves, 0u);
+  in.records = std::exchange(in_.records, 0u);
   in.closeAsked = std::exchange(in_.closeAsked, false);
   in.pictureLost = std::exchange(in_.pictureLost, false);
   lastWasMove_ = false;
@@ -112,6 +113,13 @@ void WindowMailbox::PaceAsked(int direction) {
 void WindowMailbox::SaveAsked() {
   Post([&] {
     ++in_.saves;
+    return true;
+  });
+}
+
+void WindowMailbox::RecordAsked() {
+  Post([&] {
+    ++in_.records;
     return true;
   });
 }

@@ -2,7 +2,7 @@
 // what the pointer did, in order, each stamped with the time the display
 // thread read it (the host's monotonic clock, µs), and the pointer's keys
 // among them, stamped the same way; the window's close request,
-// the pace keys' steps and the Ctrl+S presses, and the program's own cursor
+// the pace keys' steps and the Ctrl+S and Ctrl+R presses, and the program's own cursor
 // moves, which the display thread carries out.
 // The program's thread finds out whether anything is new with one atomic
 // load, and can wait for news.
@@ -33,6 +33,7 @@ class WindowMailbox final : public WindowInputSink {
     bool pictureLost = false;       // send the picture again, changed or not
     std::vector<int8_t> paceSteps;  // -1 slower, +1 faster, in the order pressed
     unsigned saves = 0;             // Ctrl+S presses: a picture saved for each
+    unsigned records = 0;           // Ctrl+R presses: a recording started or stopped for each
   };
 
   // ---- the program's thread ----
@@ -52,6 +53,7 @@ class WindowMailbox final : public WindowInputSink {
   void PaceAsked(int direction) override;
   void SaveAsked() override;
   void KeyChanged(PointerKey key, bool down, bool repeat, uint8_t mods) override;
+  void RecordAsked() override;
   // A warp the program asked for and the display thread has not made yet.
   bool WarpWanted(uint64_t& ticket, int& x, int& y);
   void WarpMade(uint64_t ticket);

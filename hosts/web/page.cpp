@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "hosts/common/recording.h"
 #include "machine/picture.h"
 
 // clang-format off
@@ -28,6 +29,15 @@ EM_JS(void, JsShowPace, (uint32_t dotsPerSecond), { VelmorPage.showPace(dotsPerS
 EM_JS(void, JsShowDoing, (int doing), { VelmorPage.doing(doing); });
 EM_JS(int, JsTakeSaves, (), { return VelmorPage.takeSaves(); });
 EM_JS(void, JsSaveDrawing, (const uint32_t* pixels, int count, int saves), { VelmorPage.saveDrawing(pixels, count, saves); });
+EM_JS(int, JsTakeRecords, (), { return VelmorPage.takeRecords(); });
+EM_JS(void, JsRecordStart, (const uint32_t* palette), {
+  VelmorPage.recordStart(HEAPU32.subarray(palette >> 2, (palette >> 2) + 16));
+});
+EM_JS(void, JsRecordFrame, (int x, int y, int w, int h, const uint8_t* pixels, int delayCs, int transparent), {
+  VelmorPage.recordFrame(x, y, w, h, pixels, delayCs, transparent !== 0);
+});
+EM_JS(int, JsRecordState, (int queue, double maxBytes), { return VelmorPage.recordState(queue, maxBytes); });
+EM_JS(void, JsRecordStop, (double lengthMs, int why), { VelmorPage.recordStop(lengthMs, why); });
 EM_JS(void, JsInput, (PageInput* at, PagePointer* pointers, int max), { VelmorPage.input(at, pointers, max); });
 EM_JS(double, JsNow, (), { return VelmorPage.now(); });
 EM_ASYNC_JS(int, JsWait, (int wakeOn, double untilMs), { return await VelmorPage.wait(wakeOn, untilMs); });
@@ -58,6 +68,13 @@ void PageShowPace(uint32_t dotsPerSecond) { JsShowPace(dotsPerSecond); }
 void PageShowDoing(PageDoing doing) { JsShowDoing(static_cast<int>(doing)); }
 int PageTakeSaves() { return JsTakeSaves(); }
 void PageSaveDrawing(const uint32_t* pixels, int saves) { JsSaveDrawing(pixels, PicturePixels, saves); }
+int PageTakeRecordPresses() { return JsTakeRecords(); }
+void PageRecordStart(const uint32_t* palette) { JsRecordStart(palette); }
+void PageRecordFrame(int x, int y, int width, int height, const uint8_t* pixels, int delayCs, bool transparent) {
+  JsRecordFrame(x, y, width, height, pixels, delayCs, transparent ? 1 : 0);
+}
+int PageRecordState() { return JsRecordState(PageRecordingQueue, static_cast<double>(MaxRecordingBytes)); }
+void PageRecordStop(double lengthMs, int why) { JsRecordStop(lengthMs, why); }
 void PageTakeInput(PageInput& in, PagePointer* pointers) { JsInput(&in, pointers, PagePointerMax); }
 void PagePeekInput(PageInput& in) { JsInput(&in, nullptr, 0); }
 double PageNow() { return JsNow(); }

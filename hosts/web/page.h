@@ -112,6 +112,22 @@ int PageTakeSaves();                        // how many saves were asked for sin
 // downloaded `saves` times as a PNG, and kept for saves after the picture closes.
 void PageSaveDrawing(const uint32_t* pixels, int saves);
 
+// Recording (record.js): how many times Ctrl+R or the Record button was
+// pressed since the last take; a recording started (with the 16 colours,
+// 0xRRGGBB), a frame of it (a rectangle of colour numbers or 16,
+// transparent, hosts/common/recording.h), how its encoder is doing, and
+// its end (why: 1 asked or the picture closed, 2 its length, 3 its size),
+// after which the page finishes and downloads it.
+int PageTakeRecordPresses();
+void PageRecordStart(const uint32_t* palette);
+void PageRecordFrame(int x, int y, int width, int height, const uint8_t* pixels, int delayCs, bool transparent);
+// 0: ready for a frame; 1: behind (PageRecordingQueue frames waiting): the
+// next frame is left out; 2: the file has reached its size bound
+// (MaxRecordingBytes, hosts/common/recording.h).
+constexpr int PageRecordingQueue = 16;
+int PageRecordState();
+void PageRecordStop(double lengthMs, int why);
+
 void PageShowDoing(PageDoing doing);
 
 // The stage, and the pointer's queue into `pointers` (PagePointerMax

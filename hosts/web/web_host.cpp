@@ -19,8 +19,10 @@
 // of the pointer's among them through the shared key map,
 // hosts/common/key_pointer.h, whose held arrows' steps also end a wait), steps the
 // pace as the page asked (showing the pace in force), and hands the page the
-// drawing for the saves asked for. The page also gets the drawing when the
-// picture closes, for saves after that. Where the page draws in software,
+// drawing for the saves asked for, and starts or stops a recording as
+// asked; while one goes, each turn may take a frame of it (web_recording.h).
+// The page also gets the drawing when the picture closes, for saves after
+// that; a recording going then ends. Where the page draws in software,
 // the host also scales the picture for it (ScaleView), but for whole
 // pictures, which the page scales itself.
 #include "hosts/web/web_host.h"
@@ -39,6 +41,7 @@
 #include "hosts/common/sharp_scaler.h"
 #include "hosts/web/page.h"
 #include "hosts/web/page_keys.h"
+#include "hosts/web/web_recording.h"
 #include "machine/host.h"
 #include "machine/picture.h"
 
@@ -100,6 +103,7 @@ class WebHost final : public Host {
   PictureRect rect_;  // the picture in the stage, device pixels
   int layout_ = -1;   // the page's layout count this rectangle was made for
 
+  WebRecording recording_;
   PagePointer pointers_[PagePointerMax] = {};
   KeyPointer keys_;  // the pointer and the keys on the stage, one cursor
   uint8_t frame_[PicturePixels] = {};
@@ -133,6 +137,7 @@ bool WebHost::OpenWindow() {
 
 void WebHost::CloseWindow() {
   if (!open_) return;
+  recording_.Stop(RealUs());
   SaveDrawing(0);
   PageCloseScreen();
   open_ = false;
@@ -195,6 +200,7 @@ void WebHost::TakeRequests() {
   if (stepped) PageShowPace(pace);
   // With the picture closed the page saves what it was given at the close.
   if (const int saves = PageTakeSaves(); saves > 0 && open_) SaveDrawing(saves);
+  for (int presses = PageTakeRecordPresses(); presses > 0 && open_; --presses) recording_.Toggle(RealUs());
 }
 
 void WebHost::SaveDrawing(int saves) {
@@ -307,6 +313,8 @@ void WebHost::DoingChanged(Doing doing) {
 // drawing's turn, which the machine gives until past the next refresh, ends
 // there); a yield presents and waits for the next refresh.
 void WebHost::Turn(Activity activity, uint64_t untilUs) {
+  recording_.Turn(
+      activity, [] { return RealUs(); }, MachinePace() == 0);
   if (activity == Activity::Yielding) {
     if (PictureChanged()) Present();
     Wait(WakeOnFrame, 0);
@@ -329,6 +337,7 @@ void WebHost::Tone(uint16_t, uint32_t period, uint64_t atUs) {
 
 void WebHost::Exit(int status) {
   if (PictureChanged()) Present();
+  if (open_) recording_.Stop(RealUs());
   if (open_) SaveDrawing(0);  // kept for saves after the end
   PageEnd(status);
 }

@@ -43,6 +43,12 @@ if(Python3_Interpreter_FOUND AND VELMOR_XVFB AND VELMOR_XDOTOOL AND VELMOR_TMUX 
              COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/pointer_keys_e2e.py ${name} $<TARGET_FILE:velmor>)
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60)
   endforeach()
+  # Ctrl+R's recording (recording_e2e.py), read back with ImageMagick.
+  foreach(name record_growth record_at_exit record_at_window_close)
+    add_test(NAME e2e.${name}
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/recording_e2e.py ${name} $<TARGET_FILE:velmor>)
+    set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 90)
+  endforeach()
 else()
   message(STATUS "end-to-end tests left out: python3, Xvfb, xdotool, tmux, import or xwininfo missing (scripts/setup)")
 endif()

@@ -79,6 +79,9 @@ TEST(WindowKeys, EachKeyItsCommand) {
       {"right Ctrl+Shift+S", Key(SDLK_s, KMOD_RCTRL | KMOD_LSHIFT), WindowKey::SavePicture},
       {"S alone", Key(SDLK_s), WindowKey::None},
       {"Ctrl+Alt+S", Key(SDLK_s, KMOD_LCTRL | KMOD_LALT), WindowKey::None},
+      {"Ctrl+R", Key(SDLK_r, KMOD_RCTRL), WindowKey::Record},
+      {"R alone", Key(SDLK_r), WindowKey::None},
+      {"Ctrl+Alt+R", Key(SDLK_r, KMOD_LCTRL | KMOD_LALT), WindowKey::None},
       {"Ctrl+D", Key(SDLK_d, KMOD_LCTRL), WindowKey::None},
       {"Escape", Key(SDLK_ESCAPE), WindowKey::None},
       {"F1", Key(SDLK_F1), WindowKey::Help},
@@ -91,8 +94,8 @@ TEST(WindowKeys, EachKeyItsCommand) {
 }
 
 TEST(WindowKeys, RepeatsOfAHeldKeyDoNothing) {
-  for (const auto& key :
-       {Key(SDLK_F11), Key(SDLK_MINUS), Key(SDLK_KP_PLUS), Key(SDLK_s, KMOD_LCTRL), Key(SDLK_RETURN, KMOD_LALT)}) {
+  for (const auto& key : {Key(SDLK_F11), Key(SDLK_MINUS), Key(SDLK_KP_PLUS), Key(SDLK_s, KMOD_LCTRL),
+                          Key(SDLK_r, KMOD_LCTRL), Key(SDLK_RETURN, KMOD_LALT)}) {
     SDL_KeyboardEvent repeat = key;
     repeat.repeat = 1;
     EXPECT_NE(WindowKeyOf(key), WindowKey::None) << key.keysym.sym;

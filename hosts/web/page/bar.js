@@ -12,6 +12,7 @@ var VelmorBar = (function () {
     slower: () => VelmorPace.ask(-1),
     faster: () => VelmorPace.ask(+1),
     save: () => VelmorSave.ask(),
+    record: () => VelmorRecord.ask(),
     helpbutton: () => VelmorHelp.toggle(),
     again: () => {
       VelmorPace.keep();

@@ -48,6 +48,7 @@ var VelmorKeys = (function () {
   // Ctrl (or Cmd) is part of the key; otherwise it must not be held.
   const KEYS = [
     {name: 'Ctrl+S', modifier: true, test: (e) => e.key === 's' || e.key === 'S', act: () => VelmorSave.ask()},
+    {name: 'Ctrl+R', modifier: true, test: (e) => e.key === 'r' || e.key === 'R', act: () => VelmorRecord.ask()},
     {name: '-', test: (e) => e.key === '-' || e.code === 'NumpadSubtract', act: () => VelmorPace.ask(-1)},
     {name: '+', test: (e) => e.key === '+' || e.key === '=' || e.code === 'NumpadAdd', act: () => VelmorPace.ask(+1)},
     {name: 'F1, ?', test: (e) => e.key === 'F1' || e.key === '?', act: () => VelmorHelp.open()},

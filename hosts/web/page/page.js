@@ -4,11 +4,11 @@
 // picture (picture.js, shown through sharp_view.js), the pointer (pointer.js,
 // touch.js), the speaker (audio.js), the console (console.js), what the page
 // says (messages.js), the help (help.js), the pace (pace.js), saves
-// (save.js), the keys (keys.js) and the bar (bar.js). The records the
-// module shares with the page are read and written by field name through
-// VelmorRecords (records.js, made from page.h at build time by
-// page_records.cpp). Built into velmor.js ahead of the program, after the
-// rooms.
+// (save.js), recordings (record.js, encoded by gif_writer.js), the keys
+// (keys.js) and the bar (bar.js). The records the module shares with the
+// page are read and written by field name through VelmorRecords (records.js,
+// made from page.h at build time by page_records.cpp). Built into velmor.js
+// ahead of the program, after the rooms.
 var VelmorPage = (function () {
   'use strict';
 
@@ -29,6 +29,7 @@ var VelmorPage = (function () {
   function end(status) {
     VelmorPace.end();
     VelmorSave.end();
+    VelmorRecord.end();
     VelmorPicture.close();
     VelmorConsole.showNow();
     VelmorAudio.close();
@@ -56,6 +57,11 @@ var VelmorPage = (function () {
     showPace: VelmorPace.show,
     takeSaves: VelmorSave.take,
     saveDrawing: VelmorSave.drawing,
+    takeRecords: VelmorRecord.take,
+    recordStart: VelmorRecord.start,
+    recordFrame: VelmorRecord.frame,
+    recordState: VelmorRecord.state,
+    recordStop: VelmorRecord.stop,
     now: VelmorClock.now,
     wait: VelmorClock.wait,
     tone: VelmorAudio.tone,

@@ -13,9 +13,9 @@ var VelmorSave = (function () {
   let ended = false;
 
   const two = (n) => String(n).padStart(2, '0');
-  function savedName(d) {
+  function savedName(d, extension = '.png') {
     return `Velmor ${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())} ` +
-      `${two(d.getHours())}-${two(d.getMinutes())}-${two(d.getSeconds())}.png`;
+      `${two(d.getHours())}-${two(d.getMinutes())}-${two(d.getSeconds())}${extension}`;
   }
 
   function canvasOf(width, height, options) {
@@ -58,6 +58,7 @@ var VelmorSave = (function () {
   }
 
   return {
+    fileName: savedName,  // for a local time, with the extension given (a recording's too)
     ask() {
       if (VelmorPicture.isOpen() && !ended) {
         asked++;
