@@ -121,13 +121,17 @@ test('the tab order: the stage first, then the bar, and out again both ways', as
   const v = await openVelmor(shared.browser, shared.site.url);
   try {
     await v.waitTitle();
+    // The bar's buttons that can take the focus, in the page's order.
+    const bar = await v.page.evaluate(() => [...document.querySelectorAll('#bar button')]
+      .filter((b) => !b.hidden && !b.disabled && b.offsetParent !== null).map((b) => b.id));
+    assert.deepEqual(bar.slice(0, 4), ['fullscreen', 'slower', 'faster', 'save']);
     const order = [];
-    for (let i = 0; i < 5; i++) {
+    for (let i = 0; i <= bar.length; i++) {
       await v.page.keyboard.press('Tab');
       order.push(await focused(v));
     }
-    assert.deepEqual(order, ['stage', 'fullscreen', 'slower', 'faster', 'save']);
-    for (let i = 0; i < 4; i++) await v.page.keyboard.press('Shift+Tab');
+    assert.deepEqual(order, ['stage', ...bar]);
+    for (let i = 0; i < bar.length; i++) await v.page.keyboard.press('Shift+Tab');
     assert.equal(await focused(v), 'stage');
     await v.page.keyboard.press('Shift+Tab');
     assert.notEqual(await focused(v), 'stage', 'Shift+Tab leaves the stage');

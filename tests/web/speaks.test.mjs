@@ -188,7 +188,8 @@ test('full screen keeps the bar: the pace, saving and the way back', async () =>
     await v.waitTitle();
     await v.page.click('#fullscreen');
     await v.page.waitForFunction(() => !!document.fullscreenElement);
-    assert.equal(await v.page.textContent('#fullscreen'), 'Leave full screen');
+    // The button is renamed on the fullscreenchange event, after the state itself.
+    await v.page.waitForFunction(() => document.getElementById('fullscreen').textContent === 'Leave full screen');
     for (const id of ['slower', 'faster', 'save', 'fullscreen', 'helpbutton']) {
       const reach = await v.page.evaluate((i) => {
         const r = document.getElementById(i).getBoundingClientRect();
@@ -200,7 +201,7 @@ test('full screen keeps the bar: the pace, saving and the way back', async () =>
     await v.page.waitForFunction(() => document.getElementById('pace').textContent === '1 000 000 dots/s');
     await v.page.click('#fullscreen');
     await v.page.waitForFunction(() => !document.fullscreenElement);
-    assert.equal(await v.page.textContent('#fullscreen'), 'Full screen');
+    await v.page.waitForFunction(() => document.getElementById('fullscreen').textContent === 'Full screen');
   } finally {
     await v.close();
   }
