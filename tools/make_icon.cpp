@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int WindowIconPixels = 64;    // pixels
+constexpr int WindowIconPixels = 64;     // pixels
 constexpr int LargestFilePixels = 4096;  // pixels: the largest icon file made
 
 // The size the icon is drawn at for a `size`-pixel file: `size` itself, or
