@@ -58,6 +58,30 @@ std::vector<uint8_t> DrawFigure(int size) {
   return out;
 }
 
+// Drawn at its own size the figure's three points stand alone below an
+// empty row (the halving rounds onto too few pixels), specks that show at
+// small sizes, and at 16 pixels the rest is a blob. Up to BlockedUpTo
+// pixels it is drawn at twice the size instead and taken in 2 × 2 blocks: a
+// block shows the colour most of its lit dots have when at least two are
+// lit. (Twice 256's figure would not fit the picture.)
+constexpr int BlockedUpTo = 128;  // icon pixels
+
+std::vector<uint8_t> FigureInBlocks(int size) {
+  const int twice = 2 * size;
+  const std::vector<uint8_t> big = DrawFigure(twice);
+  std::vector<uint8_t> out(static_cast<size_t>(size) * size, 0);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      int count[16] = {}, lit = 0;
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+          if (const uint8_t c = big[static_cast<size_t>(2 * y + dy) * twice + 2 * x + dx]; c != 0) ++count[c], ++lit;
+      if (lit < 2) continue;
+      out[static_cast<size_t>(y) * size + x] = static_cast<uint8_t>(std::max_element(count, count + 16) - count);
+    }
+  return out;
+}
+
 }  // namespace
 
 // Margin and padding are a sixteenth of the size each.
@@ -66,7 +90,7 @@ std::vector<uint8_t> DrawIcon(int size) {
   const int plate = size - 2 * margin, figureSize = plate - 2 * pad;
   const int rim = std::max(1, size / 64);
   const double radius = plate / 6.0;
-  const std::vector<uint8_t> figure = DrawFigure(figureSize);
+  const std::vector<uint8_t> figure = size <= BlockedUpTo ? FigureInBlocks(figureSize) : DrawFigure(figureSize);
   std::vector<uint8_t> icon(static_cast<size_t>(size) * size, IconTransparent);
   for (int y = 0; y < plate; ++y)
     for (int x = 0; x < plate; ++x) {

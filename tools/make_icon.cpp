@@ -6,7 +6,10 @@
 // Usage: make_icon OUTDIR SIZE... (pixels). A size above the largest the
 // drawing holds (MaxIconSize, 300 pixels) is drawn at its largest whole
 // fraction that fits, each pixel repeated (512: the 256-pixel icon, each
-// pixel 2 × 2), so it stays as sharp as the figure.
+// pixel 2 × 2), so it stays as sharp as the figure. SIZE "maskable" writes
+// velmor-maskable.png, for an installed web app: 512 × 512 and opaque black
+// to the edges, the 144-pixel icon doubled in its middle, inside the circle
+// of 80% of its width that any mask leaves whole.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,6 +25,8 @@ namespace {
 
 constexpr int WindowIconPixels = 64;     // pixels
 constexpr int LargestFilePixels = 4096;  // pixels: the largest icon file made
+constexpr int MaskablePixels = 512;      // pixels, each side
+constexpr int MaskableDrawn = 144;       // pixels: shown 288 wide, its corners within 204.8 of the centre
 
 // The size the icon is drawn at for a `size`-pixel file: `size` itself, or
 // above MaxIconSize its largest whole fraction that fits; 0 if none does.
@@ -47,6 +52,23 @@ bool WriteIconPng(const std::string& path, const std::vector<uint8_t>& colours, 
   return WritePngFile(path, PngPicture{pixels.data(), size, size, PngPixels::Rgba}, error);
 }
 
+// The maskable icon: the icon drawn at MaskableDrawn pixels, each pixel
+// 2 × 2, in the middle of an opaque black square; black where it shows
+// nothing.
+bool WriteMaskablePng(const std::string& path) {
+  const std::vector<uint8_t> colours = DrawIcon(MaskableDrawn);
+  const int offset = (MaskablePixels - 2 * MaskableDrawn) / 2;
+  std::vector<uint32_t> pixels(static_cast<size_t>(MaskablePixels) * MaskablePixels, ColourPixel(0));
+  for (int y = 0; y < 2 * MaskableDrawn; ++y)
+    for (int x = 0; x < 2 * MaskableDrawn; ++x) {
+      const uint8_t c = colours[static_cast<size_t>(y / 2) * MaskableDrawn + x / 2];
+      if (c != WindowIconTransparent)
+        pixels[static_cast<size_t>(y + offset) * MaskablePixels + x + offset] = ColourPixel(c);
+    }
+  std::string error;
+  return WritePngFile(path, PngPicture{pixels.data(), MaskablePixels, MaskablePixels, PngPixels::Rgba}, error);
+}
+
 bool WriteWindowIconSource(const std::string& path, const std::vector<uint8_t>& colours) {
   FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return false;
@@ -69,11 +91,17 @@ bool WriteWindowIconSource(const std::string& path, const std::vector<uint8_t>& 
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make_icon OUTDIR SIZE...\n");
+    std::fprintf(stderr, "usage: make_icon OUTDIR SIZE|maskable...\n");
     return 2;
   }
   const std::string dir = argv[1];
   for (int i = 2; i < argc; ++i) {
+    if (std::string(argv[i]) == "maskable") {
+      const std::string png = dir + "/velmor-maskable.png";
+      if (WriteMaskablePng(png)) continue;
+      std::fprintf(stderr, "make_icon: cannot write %s\n", png.c_str());
+      return 1;
+    }
     char* end = nullptr;
     const long asked = std::strtol(argv[i], &end, 10);
     const int size = *end == '\0' && asked >= 1 && asked <= LargestFilePixels ? static_cast<int>(asked) : 0;

@@ -3,8 +3,11 @@
 // three points, the right button — then lets the figure grow, and the
 // visible picture (the drawing with the cursor over it, as the window shows
 // it) is written as a 16-colour PNG (with the tests' writer, tests/support/png.h).
-// The README shows its 640 × 350 pixels at 4:3.
-// Usage: make_readme_picture OUT.png [DRAW_MS]   (DRAW_MS: virtual time the figure grows, default 3000)
+// The README shows its 640 × 350 pixels at 4:3. With --shown it is written
+// at 1280 × 960, 4:3 as a window shows it, each pixel the nearest picture
+// pixel's (so it keeps the 16 colours): the AppStream metainfo's screenshot.
+// Usage: make_readme_picture [--shown] OUT.png [DRAW_MS]
+//   (DRAW_MS: virtual time the figure grows, default 3000)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,9 +34,25 @@ constexpr uint64_t DrawingStartsMs =
 
 }  // namespace
 
+constexpr int ShownWidth = 1280, ShownHeight = 960;  // pixels
+
+std::vector<uint8_t> Shown(const uint8_t* picture) {
+  std::vector<uint8_t> out(static_cast<size_t>(ShownWidth) * ShownHeight);
+  for (int y = 0; y < ShownHeight; ++y)
+    for (int x = 0; x < ShownWidth; ++x)
+      out[static_cast<size_t>(y) * ShownWidth + x] =
+          picture[(y * PictureHeight / ShownHeight) * PictureWidth + x * PictureWidth / ShownWidth];
+  return out;
+}
+
 int main(int argc, char** argv) {
+  const bool shown = argc > 1 && std::string(argv[1]) == "--shown";
+  if (shown) {
+    --argc;
+    ++argv;
+  }
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: make_readme_picture OUT.png [DRAW_MS]\n");
+    std::fprintf(stderr, "usage: make_readme_picture [--shown] OUT.png [DRAW_MS]\n");
     return 2;
   }
   const long drawMs = argc == 3 ? std::atol(argv[2]) : 3000;
@@ -58,7 +77,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_readme_picture: the program ended (status %d) before its figure grew\n", run.status);
     return 1;
   }
-  if (!WritePng(argv[1], host.PresentNow(), PictureWidth, PictureHeight)) {
+  const bool written = shown ? WritePng(argv[1], Shown(host.PresentNow()).data(), ShownWidth, ShownHeight)
+                             : WritePng(argv[1], host.PresentNow(), PictureWidth, PictureHeight);
+  if (!written) {
     std::fprintf(stderr, "make_readme_picture: cannot write %s\n", argv[1]);
     return 1;
   }

@@ -14,6 +14,7 @@
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/terminal.h"
 #include "hosts/sdl/window_identity.h"
+#include "hosts/sdl/window_messages.h"
 #include "hosts/sdl/x11_guard.h"
 
 namespace {
@@ -72,6 +73,11 @@ bool DisplayThread::Start() {
     NameWindowClass();  // sets the environment: before any thread of ours reads it
     thread_ = std::thread([this] { Run(); });
     answered_.wait(lock, [this] { return started_; });
+    if (videoUp_)
+      SetMessageWake([this] {
+        std::lock_guard wakeLock(m_);
+        Wake();
+      });
   }
   return videoUp_;
 }
@@ -110,6 +116,7 @@ void DisplayThread::CloseWindow() {
 
 void DisplayThread::Stop() {
   if (!thread_.joinable()) return;
+  SetMessageWake({});  // a message shown from now on has no window to wake
   if (videoUp_) Ask(AskStop);
   thread_.join();
   windowOpen_ = false;
@@ -244,6 +251,8 @@ void DisplayThread::Run() {
       titlePace_ = pace;
       window_.SetTitle(PaceTitle(pace));  // kept for a window opened later, too
     }
+    int64_t messageChangeMs = -1;
+    window_.SetMessage(MessageNow(MonotonicNs() / 1'000'000, messageChangeMs));
     uint64_t warpTicket;
     int wx, wy;
     if (mailbox_.WarpWanted(warpTicket, wx, wy)) {
@@ -266,8 +275,12 @@ void DisplayThread::Run() {
       asked_.wait(lock, [this] { return pending_ != 0; });
       continue;
     }
+    // A shown message's end wakes the thread, so it leaves on time.
+    int waitMs = EventWaitMs;
+    if (messageChangeMs >= 0)
+      waitMs = static_cast<int>(std::clamp<int64_t>(messageChangeMs - MonotonicNs() / 1'000'000 + 1, 1, EventWaitMs));
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, EventWaitMs)) {
+    if (SDL_WaitEventTimeout(&e, waitMs)) {
       window_.Handle(e);
       while (SDL_PollEvent(&e)) window_.Handle(e);
     }

@@ -1,14 +1,28 @@
-// The pace in the window's title.
+// The pace in the window's title and its message.
 #include "hosts/sdl/pace_title.h"
 
-std::string PaceTitle(uint32_t dotsPerSecond) {
-  std::string title = "Velmor";
-  if (dotsPerSecond == 0) return title;
-  const std::string digits = std::to_string(dotsPerSecond);
-  title += " \u2014 ";  // em dash
+namespace {
+
+std::string Grouped(uint32_t n) {
+  const std::string digits = std::to_string(n);
+  std::string out;
   for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) title += ' ';
-    title += digits[i];
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+    out += digits[i];
   }
-  return title + " dots/s";
+  return out;
+}
+
+}  // namespace
+
+std::string PaceTitle(uint32_t dotsPerSecond) {
+  if (dotsPerSecond == 0) return "Velmor";
+  return "Velmor \u2014 " + Grouped(dotsPerSecond) + " dots/s";  // em dash
+}
+
+std::string PaceMessage(uint32_t dotsPerSecond, bool fastest, bool slowest) {
+  std::string text = "Pace: " + (dotsPerSecond == 0 ? std::string("full speed") : Grouped(dotsPerSecond) + " dots/s");
+  if (fastest) text += ", the fastest";
+  if (slowest) text += ", the slowest";
+  return text;
 }

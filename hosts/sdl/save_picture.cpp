@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "hosts/common/sharp_scaler.h"
 #include "hosts/sdl/picture_file.h"
 #include "hosts/sdl/pictures_folder.h"
+#include "hosts/sdl/window_messages.h"
 #include "machine/picture.h"
 
 std::vector<uint32_t> ShownPicture(const uint8_t* drawing) {
@@ -26,16 +28,29 @@ std::vector<uint32_t> ShownPicture(const uint8_t* drawing) {
   return shown;
 }
 
-std::string SavePictureIn(const std::string& folder, const uint8_t* drawing, std::time_t when) {
+std::string ShortenedPath(const std::string& path, const std::string& home) {
+  std::string h = home;
+  while (h.size() > 1 && h.back() == '/') h.pop_back();
+  if (h.empty() || h == "/") return path;
+  if (path == h) return "~";
+  if (path.size() > h.size() && path.compare(0, h.size(), h) == 0 && path[h.size()] == '/')
+    return "~" + path.substr(h.size());
+  return path;
+}
+
+SaveReport SavePictureIn(const std::string& folder, const uint8_t* drawing, std::time_t when, const std::string& home) {
   const std::string failed = "velmor: could not save the picture";
-  if (folder.empty()) return failed + ": no pictures folder, and HOME is not set";
+  const std::string where = ShortenedPath(folder, home);
+  if (folder.empty())
+    return {failed + ": no pictures folder, and HOME is not set",
+            "Could not save the picture:\nno pictures folder, and HOME is not set"};
   std::tm local{};
   localtime_r(&when, &local);
   std::string path;
   const int fd = CreatePictureFile(folder, local, path);
   if (fd < 0) {
-    const int err = errno;
-    return failed + " in " + folder + ": " + std::generic_category().message(err);
+    const std::string why = std::generic_category().message(errno);
+    return {failed + " in " + folder + ": " + why, "Could not save the picture in " + where + ":\n" + why};
   }
   const std::vector<uint32_t> shown = ShownPicture(drawing);
   std::string error;
@@ -45,11 +60,12 @@ std::string SavePictureIn(const std::string& folder, const uint8_t* drawing, std
     ok = false;
     error = std::generic_category().message(err);
   }
+  const std::string name = path.substr(path.rfind('/') + 1);
   if (!ok) {
     ::unlink(path.c_str());  // no half-written picture left behind
-    return failed + " as " + path + ": " + error;
+    return {failed + " as " + path + ": " + error, "Could not save " + name + " in " + where + ":\n" + error};
   }
-  return "velmor: saved the picture as " + path;
+  return {"velmor: saved the picture as " + path, "Saved " + name + "\nin " + where};
 }
 
 PictureSaver::PictureSaver() : stderr_(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3)) {}
@@ -86,7 +102,10 @@ void PictureSaver::Run() {
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     lock.unlock();
-    Tell(SavePictureIn(PicturesFolder(), job.drawing.data(), job.when));
+    const char* home = std::getenv("HOME");
+    const SaveReport report = SavePictureIn(PicturesFolder(), job.drawing.data(), job.when, home ? home : "");
+    Tell(report.line);
+    ShowMessage(report.message);
     lock.lock();
   }
 }

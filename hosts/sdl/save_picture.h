@@ -3,7 +3,9 @@
 // pictures folder (pictures_folder.h) under a name of its own
 // (picture_file.h). The program's thread only hands over a copy of the
 // drawing; a worker thread scales, encodes and writes it, and says on
-// standard error, one line, where the picture went or why it could not.
+// standard error, one line, where the picture went or why it could not,
+// and in the window (window_messages.h) the same in fewer words: the file's
+// name and its folder, the home folder written as ~.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -20,9 +22,20 @@ constexpr int SavedWidth = 1280, SavedHeight = 960;  // pixels
 // SavedWidth × SavedHeight: 0xFFRRGGBB, row-major.
 std::vector<uint32_t> ShownPicture(const uint8_t* drawing);
 
+struct SaveReport {
+  std::string line;     // for standard error, without its line end
+  std::string message;  // for the window: two lines
+};
+
 // Writes the drawing, taken at `when`, into `folder` ("": there is none);
-// answers the line to tell the user, without its line end.
-std::string SavePictureIn(const std::string& folder, const uint8_t* drawing, std::time_t when);
+// answers what to tell the user. `home` is the home folder ("": none),
+// written as ~ in the window's words.
+SaveReport SavePictureIn(const std::string& folder, const uint8_t* drawing, std::time_t when,
+                         const std::string& home = "");
+
+// `path` with a leading `home` written as ~ ("/home/ann/Pictures" →
+// "~/Pictures"); as it is elsewhere.
+std::string ShortenedPath(const std::string& path, const std::string& home);
 
 class PictureSaver {
  public:

@@ -7,7 +7,8 @@
 // keys come through the same mailbox: the pace steps are applied here, on
 // the machine's own thread, and the pace in force goes back to the display
 // thread for the title; a save takes a copy of the drawing here and leaves
-// the rest to the saver's worker (save_picture.h).
+// the rest to the saver's worker (save_picture.h). A pace key's step shows
+// its message in the window (window_messages.h).
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
@@ -23,9 +24,11 @@
 #include "hosts/sdl/bench_hooks.h"
 #include "hosts/sdl/display_thread.h"
 #include "hosts/sdl/monotonic.h"
+#include "hosts/sdl/pace_title.h"
 #include "hosts/sdl/save_picture.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/terminal.h"
+#include "hosts/sdl/window_messages.h"
 #include "machine/host.h"
 
 namespace {
@@ -85,9 +88,15 @@ void SdlHost::TakeInput() {
   for (const PointerEvent& e : input_.events) MachinePointer(e);
   if (input_.pictureLost) mustPresent_ = true;
   if (!input_.paceSteps.empty()) {
-    uint32_t pace = 0;
-    for (const int8_t step : input_.paceSteps) pace = MachinePaceStep(step);
+    uint32_t pace = MachinePace(), before = pace;
+    for (const int8_t step : input_.paceSteps) {
+      before = pace;
+      pace = MachinePaceStep(step);
+    }
     display_.ShowPace(pace);
+    // Full speed is the fastest; the slowest shows as a slower press that
+    // changed nothing.
+    ShowMessage(PaceMessage(pace, pace == 0, input_.paceSteps.back() < 0 && pace == before), "pace");
   }
   for (unsigned i = 0; i < input_.saves; ++i) {  // each press a file, even two in one turn
     std::vector<uint8_t> drawing(PicturePixels);

@@ -13,12 +13,14 @@
 #include "hosts/sdl/picture_renderer.h"
 #include "hosts/sdl/window_identity.h"
 #include "hosts/sdl/window_keys.h"
+#include "hosts/sdl/window_placement.h"
 #include "hosts/sdl/window_title.h"
 #include "machine/picture.h"
 
 namespace {
 
 constexpr int64_t WarpSettleNs = 100'000'000;  // a warp's own motion arrives within this
+constexpr int64_t RefitNs = 1'000'000'000;     // a full-screen toggle's resizes and moves come within this
 
 bool IsPacked32(Uint32 f) {
   return !SDL_ISPIXELFORMAT_FOURCC(f) && SDL_BITSPERPIXEL(f) == 32 && SDL_PIXELTYPE(f) == SDL_PIXELTYPE_PACKED32;
@@ -63,6 +65,7 @@ bool PictureWindow::Open() {
     Close();
     return false;
   }
+  LetWindowManagerPlace(window_);
   SetWindowIcon(window_);
   SetWindowTitleUtf8(window_, title_);  // made as "Velmor": ASCII passes SDL's conversion on X11
   SDL_ShowWindow(window_);
@@ -80,6 +83,7 @@ void PictureWindow::Close() {
   if (window_ == nullptr) return;
   if (pointerHidden_) SDL_ShowCursor(SDL_ENABLE);
   pointerHidden_ = false;
+  DropOverlay();
   if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -128,6 +132,7 @@ void PictureWindow::MapColours(Uint32 format) {
 }
 
 bool PictureWindow::Relayout() {
+  overlayStale_ = true;  // painted again for the new rectangle
   if (surfacePath_) return RelayoutSurface();
   int ow = 0, oh = 0, ww = 0, wh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
@@ -206,6 +211,7 @@ bool PictureWindow::RelayoutSurface() {
     SDL_SetSurfaceBlendMode(staging_, SDL_BLENDMODE_NONE);
   }
   SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  overlayOnSurface_ = false;
   scaler_.Configure(rect_.w, rect_.h, PrescaleFor(rect_), colours_);
   lastScaled_ = false;
   Upload(last_);
@@ -283,6 +289,7 @@ void PictureWindow::Upload(const uint8_t* picture, const std::function<void()>& 
 void PictureWindow::Render() {
   if (window_ == nullptr) return;
   if (surfacePath_) return RenderSurface();
+  PrepareOverlay();
   repaint_ = false;
   SDL_Texture* source = picture_;
   if (scaled_ != nullptr && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
@@ -296,6 +303,7 @@ void PictureWindow::Render() {
   }
   const SDL_Rect dest{rect_.x, rect_.y, rect_.w, rect_.h};
   SDL_RenderCopy(renderer_, source, nullptr, &dest);
+  OverlayOnRenderer();
   SDL_RenderPresent(renderer_);
 }
 
@@ -303,6 +311,7 @@ void PictureWindow::Render() {
 // exposure; many scattered areas go as the one rectangle around them.
 void PictureWindow::RenderSurface() {
   constexpr size_t MostRects = 32;
+  OverlayOnSurface();
   if (surface_ != nullptr) {
     if (repaint_) {
       SDL_UpdateWindowSurface(window_);
@@ -329,7 +338,11 @@ void PictureWindow::Handle(const SDL_Event& e) {
       if (e.window.windowID != windowId_ || window_ == nullptr) break;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: sink_.CloseAsked(); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: Relayout(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Relayout();
+          PointerBackAfterFullScreen();
+          break;
+        case SDL_WINDOWEVENT_MOVED: PointerBackAfterFullScreen(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED: repaint_ = true; break;
@@ -340,12 +353,16 @@ void PictureWindow::Handle(const SDL_Event& e) {
       }
       break;
     case SDL_KEYDOWN:
-      if (e.key.windowID != windowId_) break;
+      if (e.key.windowID != windowId_ || HelpTakesKey(e.key)) break;
       switch (WindowKeyOf(e.key)) {  // no key goes any further: the program reads no keyboard
         case WindowKey::FullScreen: ToggleFullScreen(); break;
         case WindowKey::Slower: sink_.PaceAsked(-1); break;
         case WindowKey::Faster: sink_.PaceAsked(+1); break;
         case WindowKey::SavePicture: sink_.SaveAsked(); break;
+        case WindowKey::Help:
+          help_.Open();
+          OverlayChanged();
+          break;
         case WindowKey::None: break;
       }
       break;
@@ -357,6 +374,11 @@ void PictureWindow::Handle(const SDL_Event& e) {
       const bool touch = e.button.which == SDL_TOUCH_MOUSEID;  // a finger, passed on as the left button
       const bool down = e.type == SDL_MOUSEBUTTONDOWN;
       if (e.button.windowID == windowId_) Motion(e.button.x, e.button.y, touch);
+      const uint16_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 4;
+      if (help_.TakeButton(bit, down)) {  // the click that closes the help is the help's alone
+        OverlayChanged();
+        break;
+      }
       switch (e.button.button) {
         case SDL_BUTTON_LEFT: sink_.ButtonChanged(1, down, touch); break;
         case SDL_BUTTON_RIGHT: sink_.ButtonChanged(2, down, touch); break;
@@ -396,6 +418,25 @@ void PictureWindow::ToggleFullScreen() {
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   warp_.pending = false;
   Relayout();
+  // The pointer keeps its place on the desktop while the picture moves and
+  // changes size under it: it is put back on the cursor's picture pixel,
+  // inside the window, once the window has its new size and place.
+  refitUntilNs_ = MonotonicNs() + RefitNs;
+  PointerBackAfterFullScreen();
+}
+
+void PictureWindow::PointerBackAfterFullScreen() {
+  if (window_ == nullptr || wayland_ || MonotonicNs() > refitUntilNs_) return;
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) == 0) return;  // the user went elsewhere
+  double ox = 0, oy = 0;
+  PictureToOutput(rect_, std::clamp(pointerX_, 0, PictureWidth - 1), std::clamp(pointerY_, 0, PictureHeight - 1), ox,
+                  oy);
+  const int wx = static_cast<int>(std::floor(ox / outPerWinX_)), wy = static_cast<int>(std::floor(oy / outPerWinY_));
+  SDL_WarpMouseInWindow(window_, wx, wy);
+  warp_.pending = true;
+  warp_.x = wx;
+  warp_.y = wy;
+  warp_.untilNs = MonotonicNs() + WarpSettleNs;
 }
 
 void PictureWindow::Motion(int wx, int wy, bool touch) {
@@ -413,7 +454,11 @@ void PictureWindow::Motion(int wx, int wy, bool touch) {
   int px = 0, py = 0;
   // An event names a window pixel: its centre is what the pointer points at.
   OutputToPicture(rect_, (wx + 0.5) * outPerWinX_, (wy + 0.5) * outPerWinY_, px, py);
-  if (!StillBeforeDeferredWarp()) sink_.PointerAt(px, py, touch);
+  if (!StillBeforeDeferredWarp()) {
+    sink_.PointerAt(px, py, touch);
+    pointerX_ = px;
+    pointerY_ = py;
+  }
   HideHostPointer(px >= 0 && px < PictureWidth && py >= 0 && py < PictureHeight);
 }
 
@@ -463,6 +508,8 @@ void PictureWindow::MoveHostPointer(int x, int y) {
   int cx = 0, cy = 0, px = 0, py = 0;
   SDL_GetMouseState(&cx, &cy);
   OutputToPicture(rect_, (cx + 0.5) * outPerWinX_, (cy + 0.5) * outPerWinY_, px, py);
+  pointerX_ = x;
+  pointerY_ = y;
   if (px == x && py == y) return;
   double ox = 0, oy = 0;
   PictureToOutput(rect_, x, y, ox, oy);

@@ -8,8 +8,11 @@
 // pointer into picture pixels (absolute mapping through the window's scale),
 // hides the host pointer over the picture and warps it where the platform
 // allows. It answers its own keys (window_keys.h): F11 and Alt+Enter toggle
-// desktop full screen; the pace keys and Ctrl+S go to the sink. Lives on
-// the display thread.
+// desktop full screen; the pace keys and Ctrl+S go to the sink; F1 and `?`
+// open the help, which takes the next key or click (help_capture.h). Over
+// the shown picture it draws the host's message or the help
+// (window_overlay.h; picture_window_overlay.cpp). Lives on the display
+// thread.
 #pragma once
 #include <SDL.h>
 
@@ -20,6 +23,8 @@
 
 #include "hosts/common/picture_fit.h"
 #include "hosts/common/sharp_scaler.h"
+#include "hosts/sdl/help_capture.h"
+#include "hosts/sdl/window_overlay.h"
 #include "machine/picture.h"
 
 // Where the window's input goes.
@@ -61,6 +66,8 @@ class PictureWindow {
   bool NeedsRepaint() const { return repaint_; }
 
   void Handle(const SDL_Event& e);
+  // The message to show over the picture now ("" none).
+  void SetMessage(const std::string& text);
   // The program moved the cursor to picture pixel (x, y): the host pointer
   // follows while the window has focus and the pointer is inside it.
   void MoveHostPointer(int x, int y);
@@ -78,6 +85,14 @@ class PictureWindow {
   void MakeDeferredWarp();
   bool StillBeforeDeferredWarp();
   bool PointerStayedForWarp() const;  // the desktop pointer is where it was when the warp was deferred
+  void PointerBackAfterFullScreen();
+  // The overlay (picture_window_overlay.cpp).
+  bool HelpTakesKey(const SDL_KeyboardEvent& k);
+  void OverlayChanged();
+  void PrepareOverlay();
+  void OverlayOnRenderer();
+  void OverlayOnSurface();
+  void DropOverlay();
 
   WindowInputSink& sink_;
   SDL_Window* window_ = nullptr;
@@ -118,6 +133,16 @@ class PictureWindow {
     int x = 0, y = 0;     // window units
     int64_t untilNs = 0;  // motion before the warp's own is ignored until then
   } warp_;
+  int pointerX_ = PictureWidth / 2, pointerY_ = PictureHeight / 2;  // the pointer's last picture pixel
+  int64_t refitUntilNs_ = 0;  // after a full-screen toggle: the window's new place takes the pointer along
+  // The overlay: what it shows, and that painted for the present layout.
+  OverlayPainter painter_;
+  HelpCapture help_;
+  std::string message_;
+  OverlayImage overlay_;
+  bool overlayStale_ = false;              // paint it again before it is next drawn
+  SDL_Texture* overlayTexture_ = nullptr;  // renderer paths
+  bool overlayOnSurface_ = false;          // surface path: the box is in the surface, over the picture
   struct {
     bool wanted = false;  // a warp asked before the window had its focus
     int x = 0, y = 0;     // picture pixels

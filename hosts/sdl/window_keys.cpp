@@ -18,6 +18,11 @@ WindowKey WindowKeyOf(const SDL_KeyboardEvent& k) {
     if (key == SDLK_MINUS || key == SDLK_KP_MINUS) return WindowKey::Slower;
     if (key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS) return WindowKey::Faster;
   }
+  // `?` is Shift with `/` on many layouts; SDL names the key by its
+  // unshifted symbol.
+  if ((mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0 &&
+      (key == SDLK_F1 || key == SDLK_QUESTION || (key == SDLK_SLASH && (mod & KMOD_SHIFT) != 0)))
+    return WindowKey::Help;
   if (key == SDLK_s && (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_GUI)) == 0) return WindowKey::SavePicture;
   return WindowKey::None;
 }

@@ -2,10 +2,10 @@
 // no keyboard. F11, or Alt with either Enter: full screen on and off. `-`
 // and `+` (`=` with or without Shift, as on a US layout, and the keypad's
 // minus and plus): the drawing's pace a step slower or faster. Ctrl+S: the
-// picture saved. Pure: reads the event, calls nothing of SDL.
+// picture saved. F1 or `?`: the help. Pure: reads the event, calls nothing of SDL.
 #pragma once
 #include <SDL.h>
 
-enum class WindowKey { None, FullScreen, Slower, Faster, SavePicture };
+enum class WindowKey { None, FullScreen, Slower, Faster, SavePicture, Help };
 
 WindowKey WindowKeyOf(const SDL_KeyboardEvent& k);

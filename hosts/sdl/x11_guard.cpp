@@ -32,7 +32,9 @@ std::atomic<bool> ending{false};
 int DisplayLost(void*) {
   if (ending.exchange(true))
     for (;;) pause();
-  static constexpr char line[] = "velmor: lost the connection to the X display; start it again when it is back\n";
+  static constexpr char line[] =
+      "velmor: lost the connection to the X display (the session ended, or another program closed the window's "
+      "connection); start velmor again\n";
   SayOnStderr(std::string_view(line, sizeof line - 1));
   RestoreTerminal();
   _exit(1);
@@ -43,15 +45,43 @@ int RequestFailed(void*, XErrorReport* e) {
   // on its way when the window is closed comes back as BadWindow. Harmless.
   constexpr unsigned char SendEventRequest = 25, BadWindowError = 3;
   if (e->request == SendEventRequest && e->code == BadWindowError) return 0;
-  char line[96];
-  const int n = std::snprintf(line, sizeof line, "velmor: the window system refused request %u.%u (error %u)\n",
-                              e->request, e->minor, e->code);
+  char line[256];
+  const size_t n = X11RefusalLine(line, sizeof line, e->request, e->minor, e->code);
   if (ending.exchange(true))
     for (;;) pause();
-  if (n > 0) SayOnStderr(std::string_view(line, static_cast<size_t>(std::min<int>(n, sizeof line - 1))));
+  SayOnStderr(std::string_view(line, n));
   RestoreTerminal();
   _exit(1);
 }
+
+}  // namespace
+
+size_t X11RefusalLine(char* out, size_t size, unsigned request, unsigned minor, unsigned code) {
+  // X's error codes for a resource that is gone: a window, a drawable, a
+  // pixmap, a graphics context, a colour map.
+  constexpr unsigned BadWindow = 3, BadPixmap = 4, BadDrawable = 9, BadAlloc = 11, BadColor = 12, BadGC = 13;
+  const char* what = nullptr;
+  switch (code) {
+    case BadWindow:
+    case BadDrawable:
+    case BadPixmap:
+    case BadGC:
+    case BadColor: what = "the window was destroyed by another program"; break;
+    case BadAlloc: what = "the window system ran out of memory"; break;
+    default: what = "the window system refused what velmor asked of it, so the window cannot go on"; break;
+  }
+  const int n = std::snprintf(out, size, "velmor: %s (X request %u.%u, error %u); start velmor again\n", what, request,
+                              minor, code);
+  if (n <= 0 || size == 0) return 0;
+  if (static_cast<size_t>(n) >= size) {  // cut: the line still ends
+    out[size - 2] = '\n';
+    out[size - 1] = '\0';
+    return size - 1;
+  }
+  return static_cast<size_t>(n);
+}
+
+namespace {
 
 void* X11(int flags) { return dlopen("libX11.so.6", RTLD_NOW | flags); }
 

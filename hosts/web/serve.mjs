@@ -1,21 +1,61 @@
 // A static file server for the built site: what scripts/web runs, and what
 // the browser tests and benchmark start in-process. It listens on 127.0.0.1
 // unless given another address of this machine (for a phone on the same
-// network: a trusted network only, it has no access control).
+// network: a trusted network only, it has no access control). Text files
+// (the page, its script, style and manifest) go compressed when the browser
+// accepts it: Brotli, else gzip, each made once a file version.
 //   node serve.mjs [--host ADDR] DIR [PORT]   serves DIR on http://ADDR:PORT/
 //                                             (127.0.0.1, 8080; port 0 picks a free one)
 import {createServer} from 'node:http';
-import {readFile} from 'node:fs/promises';
+import {readFile, stat} from 'node:fs/promises';
 import {isIP} from 'node:net';
 import {networkInterfaces} from 'node:os';
 import {extname, join, normalize, resolve, sep} from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {brotliCompressSync, constants as zlib, gzipSync} from 'node:zlib';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.png': 'image/png', '.ico': 'image/x-icon',
   '.webmanifest': 'application/manifest+json',
 };
+
+const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.webmanifest', '.json', '.svg']);
+const ENCODERS = {
+  br: (body) => brotliCompressSync(body, {params: {[zlib.BROTLI_PARAM_QUALITY]: 9}}),
+  gzip: (body) => gzipSync(body, {level: 9}),
+};
+
+// The encoding to send for an Accept-Encoding header: br or gzip (in that
+// order of preference) when it accepts one with a weight above 0, else null.
+export function chooseEncoding(header) {
+  const weights = new Map();
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    if (!name) continue;
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    const weight = q === undefined ? 1 : Number(q.slice(2));
+    weights.set(name, Number.isFinite(weight) ? weight : 0);
+  }
+  for (const name of ['br', 'gzip']) {
+    const weight = weights.has(name) ? weights.get(name) : weights.get('*');
+    if (weight > 0) return name;
+  }
+  return null;
+}
+
+// Compressed bodies by file, for the version (size and time) they were made from.
+const packed = new Map();
+async function encoded(file, body, encoding) {
+  const {size, mtimeMs} = await stat(file);
+  let entry = packed.get(file);
+  if (!entry || entry.size !== size || entry.mtimeMs !== mtimeMs) {
+    entry = {size, mtimeMs};
+    packed.set(file, entry);
+  }
+  entry[encoding] ??= ENCODERS[encoding](body);
+  return entry[encoding];
+}
 
 // An address as a URL's host: IPv6 in brackets.
 const urlHost = (host) => (isIP(host) === 6 ? `[${host}]` : host);
@@ -60,7 +100,17 @@ export function serve(dir, port = 0, host = '127.0.0.1') {
       } catch {
         return refuse(response, 404, 'not found');
       }
-      response.writeHead(200, {'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache'});
+      const headers = {'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache'};
+      if (COMPRESSIBLE.has(extname(file))) {
+        headers.Vary = 'Accept-Encoding';
+        const encoding = chooseEncoding(request.headers['accept-encoding']);
+        if (encoding) {
+          body = await encoded(file, body, encoding);
+          headers['Content-Encoding'] = encoding;
+        }
+      }
+      headers['Content-Length'] = body.length;
+      response.writeHead(200, headers);
       response.end(request.method === 'HEAD' ? undefined : body);
     } catch {
       if (!response.headersSent) refuse(response, 500, 'server error');

@@ -17,12 +17,24 @@ if(Python3_Interpreter_FOUND AND VELMOR_XVFB AND VELMOR_XDOTOOL AND VELMOR_TMUX 
              COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/velmor_e2e.py ${name} $<TARGET_FILE:velmor>)
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60)
   endforeach()
+  # The window's overlay painted without a window (overlay_probe.cpp), for
+  # the tests to compare screenshots against.
+  add_executable(velmor_overlay_probe ${CMAKE_CURRENT_LIST_DIR}/overlay_probe.cpp)
+  target_link_libraries(velmor_overlay_probe PRIVATE velmor_sdl)
   # The window's own keys (window_keys_e2e.py): the pace keys and the title,
-  # Ctrl+S and the saved picture.
+  # Ctrl+S and the saved picture; what the window says (window_speaks_e2e.py):
+  # the messages, the help, the command line, the window's place.
   foreach(name pace_keys pace_growth save_picture save_unwritable)
     add_test(NAME e2e.${name}
              COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/window_keys_e2e.py ${name} $<TARGET_FILE:velmor>)
-    set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60)
+    set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60
+                         ENVIRONMENT VELMOR_OVERLAY_PROBE=$<TARGET_FILE:velmor_overlay_probe>)
+  endforeach()
+  foreach(name save_message save_message_opengl pace_message help command_line)
+    add_test(NAME e2e.${name}
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/window_speaks_e2e.py ${name} $<TARGET_FILE:velmor>)
+    set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60
+                         ENVIRONMENT VELMOR_OVERLAY_PROBE=$<TARGET_FILE:velmor_overlay_probe>)
   endforeach()
 else()
   message(STATUS "end-to-end tests left out: python3, Xvfb, xdotool, tmux, import or xwininfo missing (scripts/setup)")
@@ -37,6 +49,11 @@ if(Python3_Interpreter_FOUND AND VELMOR_XVFB AND VELMOR_XDOTOOL AND VELMOR_TMUX 
   add_test(NAME e2e.full_screen
            COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/full_screen_e2e.py toggles $<TARGET_FILE:velmor>)
   set_tests_properties(e2e.full_screen PROPERTIES LABELS e2e TIMEOUT 60)
+  foreach(name full_screen_pointer two_instances)
+    add_test(NAME e2e.${name}
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/window_speaks_e2e.py ${name} $<TARGET_FILE:velmor>)
+    set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60)
+  endforeach()
 else()
   message(STATUS "the full-screen end-to-end test left out: openbox or xprop missing (scripts/setup)")
 endif()

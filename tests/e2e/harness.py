@@ -643,7 +643,9 @@ class Screenshot:
 class Picture:
     """The 640 x 350 picture as shown in the window, read back at the centre
     of each picture pixel's area: colour numbers 0 to 15, or -1 where the
-    shown colour is none of the 16 (a blend of neighbours, say)."""
+    shown colour is none of the 16 (a blend of neighbours, say). Where the
+    window's own box (a message, the help) covers the picture, it cannot be
+    read: those pixels are None, and count as no colour and no difference."""
 
     def __init__(self, window):
         w = window
@@ -654,6 +656,16 @@ class Picture:
         for py in range(PICTURE_H):
             base = w.window_point(0, py)[1] * stride
             self.rows.append([lookup(words[base + x] & 0xFFFFFF, -1) for x in xs])
+        self.covered = find_overlay_box(_rgb_of_words(words, stride, w.width, w.height), w.width, w.height)
+        if self.covered:
+            x1, y1, x2, y2 = self.covered
+            for py in range(PICTURE_H):
+                wy = w.window_point(0, py)[1]
+                if y1 <= wy <= y2:
+                    row = self.rows[py]
+                    for px, wx in enumerate(xs):
+                        if x1 <= wx <= x2:
+                            row[px] = None
 
     def __call__(self, px, py):
         return self.rows[py][px]
@@ -665,7 +677,7 @@ class Picture:
         for y in range(y1, y2 + 1):
             row = self.rows[y]
             for x in range(x1, x2 + 1):
-                if row[x] != 0 and not (skip and skip[0] <= x <= skip[2] and skip[1] <= y <= skip[3]):
+                if row[x] not in (0, None) and not (skip and skip[0] <= x <= skip[2] and skip[1] <= y <= skip[3]):
                     out[(x, y)] = row[x]
         return out
 
@@ -681,7 +693,7 @@ class Picture:
             if mine == theirs:
                 continue
             for x in range(PICTURE_W):
-                if mine[x] != theirs[x] and not any(s[0] <= x <= s[2] and s[1] <= y <= s[3] for s in skip):
+                if mine[x] is not None and mine[x] != theirs[x] and not any(s[0] <= x <= s[2] and s[1] <= y <= s[3] for s in skip):
                     out.append((x, y, mine[x], theirs[x]))
         return out
 
@@ -822,3 +834,122 @@ def run_test_from_command_line(tests_globals):
         print("FAIL %s: %s" % (sys.argv[1], e))
         sys.exit(1)
     print("ok %s (%.1f s)" % (sys.argv[1], time.monotonic() - started))
+
+
+# ---- the window's overlay (messages and help) ----
+
+OVERLAY_FRAME = 0x8888A0  # the frame around a message's or the help's box (hosts/sdl/window_overlay.cpp)
+
+
+def _rgb_of_words(words, stride, width, height):
+    raw = words.tobytes()
+    out = bytearray(width * height * 3)
+    for y in range(height):
+        row = raw[y * stride * 4:y * stride * 4 + width * 4]
+        line = memoryview(out)[y * width * 3:(y + 1) * width * 3]
+        line[0::3], line[1::3], line[2::3] = row[2::4], row[1::4], row[0::4]
+    return bytes(out)
+
+
+def client_rgb(w):
+    """The window's client area as RGB bytes, row by row."""
+    words, stride = grab(w.x.display, w.left, w.top, w.width, w.height)
+    return _rgb_of_words(words, stride, w.width, w.height)
+
+
+def find_overlay_box(rgb, width, height, least=40):
+    """The box the window draws over the picture (a message or the help) in
+    a client area's RGB bytes, as client pixels (x1, y1, x2, y2), found by
+    its frame: the longest run of the frame's colour on a row, at least
+    `least` pixels, and the frame's left side down from it. None when no
+    box shows."""
+    frame = OVERLAY_FRAME.to_bytes(3, "big")
+    best = None  # (length, y, x1)
+    for y in range(height):
+        row = rgb[y * width * 3:(y + 1) * width * 3]
+        at = row.find(frame * least)
+        while at >= 0:
+            if at % 3 == 0:
+                end = at
+                while row[end:end + 3] == frame:
+                    end += 3
+                length = (end - at) // 3
+                if best is None or length > best[0]:
+                    best = (length, y, at // 3)
+                at = row.find(frame * least, end)
+            else:
+                at = row.find(frame * least, at + 1)
+    if best is None:
+        return None
+    length, top, left = best
+    bottom = top
+    while bottom + 1 < height and rgb[((bottom + 1) * width + left) * 3:((bottom + 1) * width + left) * 3 + 3] == frame:
+        bottom += 1
+    return left, top, left + length - 1, bottom
+
+
+def overlay_box(w):
+    return find_overlay_box(client_rgb(w), w.width, w.height)
+
+
+def overlay_probe():
+    """The path of velmor_overlay_probe, which ctest names in
+    VELMOR_OVERLAY_PROBE; a Failure when there is none."""
+    probe = os.environ.get("VELMOR_OVERLAY_PROBE")
+    check(probe and os.path.exists(probe), "VELMOR_OVERLAY_PROBE names no program: %r (build the target "
+          "velmor_overlay_probe)" % probe)
+    return probe
+
+
+def probe_overlay(text, width, height):
+    """The box the window of width x height client pixels draws for the
+    message `text` ("--help": the help), painted by velmor_overlay_probe
+    (the window's own painter, without a window): ((x1, y1, x2, y2), RGB
+    bytes row by row)."""
+    probe = overlay_probe()
+    with tempfile.TemporaryDirectory() as d:
+        out = os.path.join(d, "box.ppm")
+        r = subprocess.run([probe, text.replace("\n", "\\n"), str(width), str(height), out], capture_output=True,
+                           text=True, timeout=30)
+        check(r.returncode == 0, "the overlay probe failed: %s" % r.stderr.strip())
+        x, y, bw, bh = (int(v) for v in r.stdout.split())
+        with open(out, "rb") as f:
+            data = f.read()
+    header = b"P6\n%d %d\n255\n" % (bw, bh)
+    check(data.startswith(header), "the probe's picture is not a %dx%d PPM" % (bw, bh))
+    return (x, y, x + bw - 1, y + bh - 1), data[len(header):]
+
+
+def overlay_shown(w, text):
+    """"" when the window shows exactly the box `text` paints (pixel for
+    pixel, where the probe puts it), else what differs."""
+    box, rgb = probe_overlay(text, w.width, w.height)
+    x1, y1, x2, y2 = box
+    words, stride = grab(w.x.display, w.left + x1, w.top + y1, x2 - x1 + 1, y2 - y1 + 1)
+    bw = x2 - x1 + 1
+    wrong = []
+    for y in range(y2 - y1 + 1):
+        for x in range(bw):
+            i = (y * bw + x) * 3
+            want = (rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2]
+            got = words[y * stride + x] & 0xFFFFFF
+            if got != want:
+                wrong.append((x1 + x, y1 + y, "%06X" % got, "%06X" % want))
+    if wrong:
+        return "%d of the box's pixels differ from %r painted (x, y, shown, painted): %s" % (len(wrong), text, wrong[:5])
+    return ""
+
+
+def wait_overlay(w, text, timeout=5.0):
+    """Waits until the window shows the box `text` paints; a Failure saying
+    what differs when it does not."""
+    overlay_probe()  # a missing painter is said as that, not as a box that differs
+    last = ["no look taken"]
+
+    def shown():
+        last[0] = overlay_shown(w, text)
+        return last[0] == ""
+    try:
+        wait_for("the box %r" % text, shown, timeout)
+    except Failure:
+        raise Failure("the window does not show %r: %s" % (text, last[0])) from None

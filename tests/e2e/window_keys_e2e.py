@@ -13,8 +13,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (PALETTE, PICTURE_H, PICTURE_W, Failure, check, grab, read_png, read_reference,  # noqa: E402
-                     run_test_from_command_line, visible_text, wait_for)
+from harness import (PALETTE, PICTURE_H, PICTURE_W, Failure, check, client_rgb, find_overlay_box,  # noqa: E402
+                     overlay_box, read_png, read_reference, run_test_from_command_line, visible_text, wait_for,
+                     wait_overlay)
 from velmor_e2e import (EXIT, GO, INTERIOR, LEFT, CLICK, NEW, PARK, SELECTION_START, STRIP_START, Session,  # noqa: E402
                         cursor_box, enter_drawing, go_to_point_selection, place_point, title_problems, wait_picture)
 from velmor_e2e import wait_title as wait_title_screen  # noqa: E402
@@ -93,6 +94,9 @@ def test_pace_growth(binary):
         for k, hot in enumerate([(40, 50), (580, 50), (40, 320), (580, 320)], 1):
             marks = place_point(w, hot, k, marks)
         enter_drawing(w)
+        # The pace's message covers part of the drawing area: the counts
+        # begin once it is gone, or the area it uncovers would count as growth.
+        wait_for("the pace's message gone", lambda: overlay_box(w) is None, 6)
         wait_for("the first dots", lambda: lit(w) > 20, 5)
         counts, times = [lit(w)], [time.monotonic()]
         for _ in range(4):
@@ -188,18 +192,6 @@ def window_rect(w, box, margin=(2, 3)):
             int((x2 + 1) * sx) + margin[0], int((y2 + 1) * sy) + margin[1])
 
 
-def shown_rgb(w):
-    """The window's client area as RGB bytes, row by row."""
-    words, stride = grab(w.x.display, w.left, w.top, w.width, w.height)
-    raw = words.tobytes()
-    out = bytearray(w.width * w.height * 3)
-    for y in range(w.height):
-        row = raw[y * stride * 4:y * stride * 4 + w.width * 4]
-        line = memoryview(out)[y * w.width * 3:(y + 1) * w.width * 3]
-        line[0::3], line[1::3], line[2::3] = row[2::4], row[1::4], row[0::4]
-    return bytes(out)
-
-
 def differences(w, saved, shown, skip):
     """Window pixels where the saved picture and the shown one differ,
     outside the window rectangles in skip: (x, y, saved, shown)."""
@@ -225,12 +217,17 @@ def read_saved(path):
 
 def check_as_shown(w, path, cursor_hot, what, skip=()):
     """The saved picture equals the window's client area pixel for pixel,
-    away from the program's cursor (which the saved one leaves out) and the
-    picture rectangles in skip."""
+    away from the program's cursor (which the saved one leaves out), the
+    picture rectangles in skip and the message box the window shows over
+    the picture (which the saved one leaves out too)."""
     saved = read_saved(path)
     check((w.width, w.height) == SAVED_SIZE, "the window is %dx%d" % (w.width, w.height))
     rects = [window_rect(w, cursor_box(cursor_hot))] + [window_rect(w, r) for r in skip]
-    diff = differences(w, saved, shown_rgb(w), rects)
+    shown = client_rgb(w)
+    box = find_overlay_box(shown, w.width, w.height)
+    if box:
+        rects.append(box)
+    diff = differences(w, saved, shown, rects)
     check(not diff, "%s: %d pixels differ from the window, e.g. (x, y, saved, shown) %s" % (what, len(diff), diff[:6]))
     return saved
 
@@ -405,6 +402,10 @@ def test_save_unwritable(binary):
             wait_title_screen(w)
             lines = press_save(w, pane)
             check(lines == [want], "on the title screen: %r, want %r" % (lines, want))
+            # The window says it too, the home folder as ~.
+            folder = "~" + folders.expected[len(folders.home):]
+            said = "Could not save the picture in %s:\nPermission denied" % folder
+            wait_overlay(w, said)
             go_to_point_selection(w)
             marks = place_point(w, (300, 50), 1, {})
             lines += press_save(w, pane)

@@ -280,17 +280,20 @@ TEST(SavePicture, WritesTheShownPictureAndSaysWhere) {
   ::setenv("TZ", "UTC", 1);
   ::tzset();
   const std::time_t when = 1798210800;  // 2026-12-25 15:00:00 UTC
-  const std::string line = SavePictureIn(folder.Path(), drawing.data(), when);
+  const SaveReport report = SavePictureIn(folder.Path(), drawing.data(), when);
   const std::string path = folder.Path() + "/Velmor 2026-12-25 15-00-00.png";
-  EXPECT_EQ(line, "velmor: saved the picture as " + path);
+  EXPECT_EQ(report.line, "velmor: saved the picture as " + path);
+  EXPECT_EQ(report.message, "Saved Velmor 2026-12-25 15-00-00.png\nin " + folder.Path());
   const Decoded d = DecodePng(path);
   ASSERT_TRUE(d.ok) << d.message;
   EXPECT_EQ(d.width, static_cast<uint32_t>(SavedWidth));
   EXPECT_EQ(d.height, static_cast<uint32_t>(SavedHeight));
   EXPECT_TRUE(d.rgb == RgbOf(ShownPicture(drawing.data())));
   // The same second again: a second file beside the first.
-  EXPECT_EQ(SavePictureIn(folder.Path(), drawing.data(), when),
-            "velmor: saved the picture as " + folder.Path() + "/Velmor 2026-12-25 15-00-00 (2).png");
+  // In the window the home folder is ~.
+  const SaveReport again = SavePictureIn(folder.Path(), drawing.data(), when, folder.Path());
+  EXPECT_EQ(again.line, "velmor: saved the picture as " + folder.Path() + "/Velmor 2026-12-25 15-00-00 (2).png");
+  EXPECT_EQ(again.message, "Saved Velmor 2026-12-25 15-00-00 (2).png\nin ~");
   EXPECT_EQ(folder.Names().size(), 2u);
 }
 
@@ -298,14 +301,35 @@ TEST(SavePicture, FailureSaysWhyInOneLine) {
   TempFolder folder;
   std::vector<uint8_t> drawing(PicturePixels, 3);
   const struct {
-    std::string folder, line;
+    std::string folder, line, message;
   } cases[] = {
       {folder.Path() + "/gone",
-       "velmor: could not save the picture in " + folder.Path() + "/gone: No such file or directory"},
-      {"", "velmor: could not save the picture: no pictures folder, and HOME is not set"},
+       "velmor: could not save the picture in " + folder.Path() + "/gone: No such file or directory",
+       "Could not save the picture in ~/gone:\nNo such file or directory"},
+      {"", "velmor: could not save the picture: no pictures folder, and HOME is not set",
+       "Could not save the picture:\nno pictures folder, and HOME is not set"},
   };
-  for (const auto& c : cases) EXPECT_EQ(SavePictureIn(c.folder, drawing.data(), 0), c.line);
+  for (const auto& c : cases) {
+    const SaveReport r = SavePictureIn(c.folder, drawing.data(), 0, folder.Path());
+    EXPECT_EQ(r.line, c.line);
+    EXPECT_EQ(r.message, c.message);
+  }
   EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST(SavePicture, HomeShortenedToTilde) {
+  const struct {
+    const char *path, *home, *shown;
+  } cases[] = {
+      {"/home/ann/Pictures", "/home/ann", "~/Pictures"},
+      {"/home/ann", "/home/ann", "~"},
+      {"/home/ann/Pictures", "/home/ann/", "~/Pictures"},           // HOME with a trailing slash
+      {"/home/anna/Pictures", "/home/ann", "/home/anna/Pictures"},  // another folder that only starts alike
+      {"/srv/pictures", "/home/ann", "/srv/pictures"},
+      {"/home/ann/Pictures", "", "/home/ann/Pictures"},
+      {"/home/ann/Pictures", "/", "/home/ann/Pictures"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShortenedPath(c.path, c.home), c.shown) << c.path << " with HOME " << c.home;
 }
 
 // ---- the folder ----

@@ -28,6 +28,20 @@ TEST(PaceTitle, SaysEveryPaceButFull) {
   for (const auto& c : cases) EXPECT_EQ(PaceTitle(c.pace), c.title) << c.pace;
 }
 
+TEST(PaceMessage, SaysThePaceAndItsEnds) {
+  const struct {
+    uint32_t pace;
+    bool fastest, slowest;
+    const char* message;
+  } cases[] = {
+      {0, true, false, "Pace: full speed, the fastest"},
+      {1'000'000, false, false, "Pace: 1 000 000 dots/s"},
+      {10'000, false, false, "Pace: 10 000 dots/s"},
+      {1'000, false, true, "Pace: 1 000 dots/s, the slowest"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PaceMessage(c.pace, c.fastest, c.slowest), c.message) << c.pace;
+}
+
 TEST(PaceTitle, DashIsTheEmDashInUtf8) { EXPECT_EQ(PaceTitle(1000).substr(6, 5), std::string(" \xE2\x80\x94 ")); }
 
 SDL_KeyboardEvent Key(SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
@@ -67,6 +81,11 @@ TEST(WindowKeys, EachKeyItsCommand) {
       {"Ctrl+Alt+S", Key(SDLK_s, KMOD_LCTRL | KMOD_LALT), WindowKey::None},
       {"Ctrl+D", Key(SDLK_d, KMOD_LCTRL), WindowKey::None},
       {"Escape", Key(SDLK_ESCAPE), WindowKey::None},
+      {"F1", Key(SDLK_F1), WindowKey::Help},
+      {"Shift+/ (? on a US layout)", Key(SDLK_SLASH, KMOD_RSHIFT), WindowKey::Help},
+      {"? as its own key", Key(SDLK_QUESTION, KMOD_LSHIFT), WindowKey::Help},
+      {"/ alone", Key(SDLK_SLASH), WindowKey::None},
+      {"Ctrl+F1 (the desktop's)", Key(SDLK_F1, KMOD_LCTRL), WindowKey::None},
   };
   for (const auto& c : cases) EXPECT_EQ(WindowKeyOf(c.key), c.want) << c.what;
 }

@@ -2,7 +2,7 @@
 // size the program's own three-point figure on a black plate with rounded
 // corners and a light grey rim, inside a transparent margin; the figure's
 // corners on the plate's padding, each bright colour in its own half-size
-// triangle, so the icon shows on light and dark panels alike.
+// triangle, so the icon shows on light and dark panels alike; no dot alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +59,18 @@ TEST(Icon, EachSizeIsTheFigureOnAPlateInsideAMargin) {
                               (c == 11 && fy >= half - 1 && fx >= half - 1);
         EXPECT_TRUE(fx >= 0 && fy >= 0 && fx < f && fy < f && inCorner)
             << "colour " << int{c} << " at " << x << "," << y;
+      }
+    // No dot of the figure stands off it: each has two lit neighbours at
+    // least (a point left below an empty row is a stray speck at small
+    // sizes; at 256 one pixel is too small to see).
+    for (int y = o; y < o + f && n <= 128; ++y)
+      for (int x = o; x < o + f; ++x) {
+        if (at(x, y) < 9) continue;
+        int neighbours = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            if ((dx != 0 || dy != 0) && at(x + dx, y + dy) >= 9) ++neighbours;
+        EXPECT_GE(neighbours, 2) << "a stray dot at " << x << "," << y;
       }
     // The figure is grown, not sparse: a triangle of triangles f pixels wide holds about f^1.58 pixels.
     EXPECT_GT(count[9] + count[10] + count[11], std::pow(f, 1.5));

@@ -131,11 +131,13 @@ test('the stage: no context menu, no browser pointer, and full screen', async ()
     });
     assert.equal(allowed, false, 'the context menu was not refused');
     assert.equal(await v.page.evaluate(() => getComputedStyle(document.getElementById('view')).cursor), 'none');
+    // Full screen is the page's: the picture fills the stage the bar leaves.
     await v.page.click('#fullscreen');
-    await v.page.waitForFunction(() => document.fullscreenElement === document.getElementById('stage'));
+    await v.page.waitForFunction(() => document.fullscreenElement === document.documentElement);
     await v.page.waitForFunction(() => {
       const r = document.getElementById('view').getBoundingClientRect();
-      return Math.abs(Math.max(r.width / innerWidth, r.height / innerHeight) - 1) < 0.01;
+      const s = document.getElementById('stage').getBoundingClientRect();
+      return Math.abs(Math.max(r.width / s.width, r.height / s.height) - 1) < 0.01;
     });
   } finally {
     await v.close();

@@ -58,7 +58,10 @@ test('installable: the manifest parses, names the program and its icons, and the
     assert.equal(manifest.display, 'kStandalone');
     assert.equal(manifest.startUrl, site.url);
     assert.deepEqual(manifest.icons.map((i) => [i.url, i.sizes, i.type]),
-      [[site.url + 'velmor-192.png', '192x192', 'image/png'], [site.url + 'velmor-512.png', '512x512', 'image/png']]);
+      [[site.url + 'velmor-192.png', '192x192', 'image/png'], [site.url + 'velmor-512.png', '512x512', 'image/png'],
+        [site.url + 'velmor-maskable.png', '512x512', 'image/png']]);
+    const listed = await (await fetch(site.url + 'velmor.webmanifest')).json();
+    assert.deepEqual(listed.icons.map((i) => i.purpose), ['any', 'any', 'maskable']);
     assert.deepEqual(v.errors, []);
   } finally {
     await profile.close();
@@ -95,6 +98,22 @@ test("the icons are the program's own figure, at the sizes named", async () => {
       assert.deepEqual([...seen].sort(), [...allowed].sort(), `${size}: the plate, its rim and the three colours`);
       assert.equal(at(0, 0)[3], 0, `${size}: the margin shows`);
     }
+    // The maskable one: opaque to its edges, black around, the figure and
+    // its plate all inside the circle of 80% of its width that every mask keeps.
+    const response = await fetch(`${site.url}velmor-maskable.png`);
+    const png = decodePng(Buffer.from(await response.arrayBuffer()), 'velmor-maskable.png');
+    assert.deepEqual([png.width, png.height, png.channels], [512, 512, 4]);
+    const colours = new Set();
+    for (let y = 0; y < 512; y++) {
+      for (let x = 0; x < 512; x++) {
+        const [r, g, b, a] = png.rows[y].subarray(4 * x, 4 * x + 4);
+        assert.equal(a, 255, `maskable: pixel ${x},${y} not opaque`);
+        const rgb = (r << 16) | (g << 8) | b;
+        colours.add(rgb);
+        if (rgb !== 0) assert.ok(Math.hypot(x + 0.5 - 256, y + 0.5 - 256) <= 0.4 * 512, `maskable: ${x},${y} outside`);
+      }
+    }
+    assert.deepEqual([...colours].sort(), [...allowed].sort(), 'maskable: the plate, its rim and the three colours');
   } finally {
     site.server.close();
   }

@@ -1,14 +1,16 @@
 // The drawing's pace from the page's bar and keys: each step goes one place
 // along full → 1 000 000 → 100 000 → 10 000 → 1 000 dots/s and back, held at
 // the ends, shown beside the buttons; key repeats and keys with Ctrl, Alt or
-// Meta held step nothing; the program itself sees none of it. At 1 000 dots/s
+// Meta held step nothing; the program itself sees none of it. Slower is off
+// at the slowest pace and Faster at full speed, each on everywhere else. At 1 000 dots/s
 // the figure grows by a few hundred pixels a second; at full speed by
 // thousands at once.
 import assert from 'node:assert/strict';
 import {join} from 'node:path';
 import {test} from 'node:test';
 import {readReference} from './png.mjs';
-import {ARROW, GO, INTERIOR, PARK, REFERENCE, STRIP_START, cursorBox, openVelmor, sharedBrowserAndSite} from './velmor.mjs';
+import {ARROW, CLICK_MS, EXIT, GO, INTERIOR, PARK, REFERENCE, STRIP_START, cursorBox, openVelmor,
+  sharedBrowserAndSite} from './velmor.mjs';
 
 const shared = sharedBrowserAndSite();
 const titleReference = readReference(join(REFERENCE, 'title_screen.png'));
@@ -38,13 +40,13 @@ const steps = [
   ['a repeated -', synthetic({key: '-', code: 'Minus', repeat: true}), '100 000 dots/s'],
   ["the keypad's -", key('NumpadSubtract'), '10 000 dots/s'],
   ['Slower', click('slower'), '1 000 dots/s'],
-  ['Slower at the slowest', click('slower'), '1 000 dots/s'],
+  ['- at the slowest', key('Minus'), '1 000 dots/s'],
   ['=', key('Equal'), '10 000 dots/s'],
   ['Shift+=', key('Shift+Equal'), '100 000 dots/s'],
   ['a repeated +', synthetic({key: '+', code: 'Equal', shiftKey: true, repeat: true}), '100 000 dots/s'],
   ["the keypad's +", key('NumpadAdd'), '1 000 000 dots/s'],
   ['Faster', click('faster'), 'Full speed'],
-  ['Faster at full speed', click('faster'), 'Full speed'],
+  ['+ at full speed', synthetic({key: '+', code: 'Equal', shiftKey: true}), 'Full speed'],
   ['-', key('Minus'), '1 000 000 dots/s'],
   ['+', synthetic({key: '+', code: 'Equal', shiftKey: true}), 'Full speed'],
 ];
@@ -54,6 +56,7 @@ test('the pace: the buttons and the keys step it and show it, and the program se
   try {
     await v.waitTitle();
     assert.equal(await paceShown(v), 'Full speed');
+    assert.equal(await v.page.isDisabled('#faster'), true, 'Faster at the start, at full speed');
     for (const id of ['slower', 'faster', 'save']) {
       const box = await v.page.locator(`#${id}`).boundingBox();
       assert.ok(box.width >= 44 && box.height >= 44, `#${id} is ${box.width} x ${box.height} CSS px`);
@@ -65,6 +68,9 @@ test('the pace: the buttons and the keys step it and show it, and the program se
       // at the latest: the next case's wait sees it.
       done = `${done}, ${what}`;
       await waitPace(v, want, done);
+      const off = await v.page.evaluate(() => [document.getElementById('slower').disabled,
+        document.getElementById('faster').disabled]);
+      assert.deepEqual(off, [want === '1 000 dots/s', want === 'Full speed'], `after ${done}: Slower, Faster off`);
     }
     // Still the title screen, its arrow on Go: the keys and buttons reached no program input.
     const p = await v.waitTitle();
@@ -98,6 +104,37 @@ test('the pace: at 1 000 dots/s the figure grows slowly, at full speed at once',
       const n = p.ink(...INTERIOR, skip).size;
       return n > slow + 10000 ? '' : `${n} pixels, ${slow} at 1 000 dots/s`;
     });
+    assert.deepEqual(v.errors, [], 'page errors');
+  } finally {
+    await v.close();
+  }
+});
+
+test('the pace survives Start again, and a step asked for says the pace over the stage', async () => {
+  const v = await openVelmor(shared.browser, shared.site.url);
+  try {
+    await v.waitTitle();
+    for (let i = 0; i < 3; i++) await v.page.click('#slower');
+    await waitPace(v, '10 000 dots/s', 'three Slower');
+    await v.page.waitForFunction(() => document.getElementById('notice').textContent === 'Pace: 10 000 dots/s',
+      null, {timeout: 5000});
+    await v.press(...GO);
+    await v.waitReady();
+    await v.press(...EXIT, {holdMs: CLICK_MS});
+    await v.waitStatus(/ended/);
+    await Promise.all([v.page.waitForEvent('load'), v.page.click('#again')]);
+    await v.waitTitle();
+    await waitPace(v, '10 000 dots/s', 'Start again');
+    assert.deepEqual(await v.page.evaluate(() => [document.getElementById('slower').disabled,
+      document.getElementById('faster').disabled]), [false, false]);
+    // A fresh visit (another tab's session) starts at full speed again.
+    const fresh = await openVelmor(shared.browser, shared.site.url);
+    try {
+      await fresh.waitTitle();
+      assert.equal(await paceShown(fresh), 'Full speed');
+    } finally {
+      await fresh.close();
+    }
     assert.deepEqual(v.errors, [], 'page errors');
   } finally {
     await v.close();

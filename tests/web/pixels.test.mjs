@@ -79,6 +79,9 @@ async function look(v, ratioSet) {
 }
 
 async function check(v, where, scaling, ratioSet = false) {
+  // The page's own message over the stage (a pace step's) is not the
+  // picture: it is kept out of the screenshot.
+  await v.page.evaluate(() => { document.getElementById('notice').style.visibility = 'hidden'; });
   const before = await v.picture();
   const {geometry, png} = await look(v, ratioSet);
   const after = await v.picture();

@@ -2,7 +2,8 @@
 // never dies of a request: bad paths, paths out of its folder, other
 // methods, requests too malformed to parse; it still serves the page after.
 // It names each file's type, and listens on the address it is given, only
-// there, refusing one that is not an address of this machine.
+// there, refusing one that is not an address of this machine. Text goes
+// compressed as the browser accepts it.
 import assert from 'node:assert/strict';
 import {spawn} from 'node:child_process';
 import {request} from 'node:http';
@@ -11,15 +12,19 @@ import {mkdtempSync, writeFileSync} from 'node:fs';
 import {networkInterfaces, tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {test} from 'node:test';
-import {serve} from '../../hosts/web/serve.mjs';
+import {brotliDecompressSync, gunzipSync} from 'node:zlib';
+import {chooseEncoding, serve} from '../../hosts/web/serve.mjs';
 import {ROOT} from './velmor.mjs';
 
-function ask(port, method, path, host = '127.0.0.1') {
+function ask(port, method, path, host = '127.0.0.1', headers = {}) {
   return new Promise((done, fail) => {
-    const r = request({host, port, method, path}, (response) => {
-      let body = '';
-      response.on('data', (c) => (body += c));
-      response.on('end', () => done({status: response.statusCode, headers: response.headers, body}));
+    const r = request({host, port, method, path, headers}, (response) => {
+      const chunks = [];
+      response.on('data', (c) => chunks.push(c));
+      response.on('end', () => {
+        const bytes = Buffer.concat(chunks);
+        done({status: response.statusCode, headers: response.headers, body: bytes.toString('latin1'), bytes});
+      });
     });
     r.on('error', fail);
     r.end();
@@ -159,5 +164,50 @@ test('serve.mjs --host: serves on the address given, and refuses a bad one in pl
     run.stop();
     assert.equal(run.code, code, `${args.join(' ')}: ${run.out}${run.err}`);
     assert.match(run.err, words, args.join(' '));
+  }
+});
+
+test('the Accept-Encoding header picks Brotli, else gzip, else none', () => {
+  const cases = [
+    ['gzip, deflate, br', 'br'], ['gzip, deflate', 'gzip'], ['br;q=0, gzip', 'gzip'], ['identity', null],
+    ['', null], [undefined, null], ['*', 'br'], ['gzip;q=0, br;q=0', null], ['GZIP', 'gzip'],
+    ['deflate, gzip;q=0.5', 'gzip'], ['br;q=0, *;q=0.1', 'gzip'], ['gzip;q=x', null],
+  ];
+  for (const [header, want] of cases) assert.equal(chooseEncoding(header), want, String(header));
+});
+
+test('text goes compressed when the browser accepts it, the same bytes once unpacked; pictures as they are', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'velmor-serve-'));
+  const script = 'const velmor = ' + JSON.stringify('the chaos game '.repeat(400)) + ';\n';
+  writeFileSync(join(dir, 'velmor.js'), script);
+  writeFileSync(join(dir, 'velmor-32.png'), Buffer.from([0x89, 0x50, 0x4E, 0x47, 1, 2, 3]));
+  const {server} = await serve(dir);
+  const port = server.address().port;
+  try {
+    const cases = [  // accepted, file, the encoding sent, unpack
+      ['gzip, deflate, br', '/velmor.js', 'br', brotliDecompressSync],
+      ['gzip', '/velmor.js', 'gzip', gunzipSync],
+      ['', '/velmor.js', undefined, (b) => b],
+      ['gzip, br', '/velmor-32.png', undefined, (b) => b],
+    ];
+    for (const [accepted, path, encoding, unpack] of cases) {
+      const r = await ask(port, 'GET', path, '127.0.0.1', {'Accept-Encoding': accepted});
+      const what = `${path} accepting '${accepted}'`;
+      assert.equal(r.status, 200, what);
+      assert.equal(r.headers['content-encoding'], encoding, what);
+      assert.equal(Number(r.headers['content-length']), r.bytes.length, `${what}: Content-Length`);
+      if (path.endsWith('.js')) {
+        assert.equal(r.headers.vary, 'Accept-Encoding', what);
+        assert.equal(unpack(r.bytes).toString(), script, `${what}: the body`);
+        if (encoding) assert.ok(r.bytes.length < script.length / 4, `${what}: ${r.bytes.length} bytes of ${script.length}`);
+      }
+    }
+    // A new version of the file is packed anew.
+    const newer = script.replace('chaos', 'order') + '// longer\n';
+    writeFileSync(join(dir, 'velmor.js'), newer);
+    const r = await ask(port, 'GET', '/velmor.js', '127.0.0.1', {'Accept-Encoding': 'br'});
+    assert.equal(brotliDecompressSync(r.bytes).toString(), newer);
+  } finally {
+    server.close();
   }
 });

@@ -1,7 +1,8 @@
 // The bar under the stage (VelmorBar): its buttons and what each does
 // (BUTTONS, by element id; a button the page lacks is left out), Full
-// screen hidden where the stage cannot fill the screen, and the bar at the
-// end: the pace buttons off, Start again offered. The bar's words are
+// screen hidden where the page cannot fill the screen (and named for the way
+// back while it does), Help, and the bar at the end: the pace buttons off,
+// Start again offered, which keeps the pace. The bar's words are
 // VelmorMessages' and VelmorPace's.
 var VelmorBar = (function () {
   'use strict';
@@ -11,7 +12,11 @@ var VelmorBar = (function () {
     slower: () => VelmorPace.ask(-1),
     faster: () => VelmorPace.ask(+1),
     save: () => VelmorSave.ask(),
-    again: () => location.reload(),
+    helpbutton: () => VelmorHelp.toggle(),
+    again: () => {
+      VelmorPace.keep();
+      location.reload();
+    },
   };
   const button = (id) => document.getElementById(id);
 
@@ -19,7 +24,12 @@ var VelmorBar = (function () {
     const b = button(id);
     if (b) b.addEventListener('click', BUTTONS[id]);
   }
-  if (button('fullscreen') && !VelmorStage.canFullScreen()) button('fullscreen').hidden = true;
+  const full = button('fullscreen');
+  if (full && !VelmorStage.canFullScreen()) full.hidden = true;
+  // In full screen the same button leads back.
+  document.addEventListener('fullscreenchange', () => {
+    if (full) full.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+  });
 
   return {
     BUTTONS,

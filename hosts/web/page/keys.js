@@ -1,6 +1,7 @@
 // The page's keys (VelmorKeys): the program reads no keyboard, so every key
 // is the page's own. KEYS lists them, each with what it does; a key with a
-// modifier not listed, or held down (repeating), does nothing.
+// modifier not listed, or held down (repeating), does nothing. While the
+// help is open the next key is the help's (help.js).
 var VelmorKeys = (function () {
   'use strict';
 
@@ -10,12 +11,18 @@ var VelmorKeys = (function () {
     {name: 'Ctrl+S', modifier: true, test: (e) => e.key === 's' || e.key === 'S', act: () => VelmorSave.ask()},
     {name: '-', test: (e) => e.key === '-' || e.code === 'NumpadSubtract', act: () => VelmorPace.ask(-1)},
     {name: '+', test: (e) => e.key === '+' || e.key === '=' || e.code === 'NumpadAdd', act: () => VelmorPace.ask(+1)},
+    {name: 'F1, ?', test: (e) => e.key === 'F1' || e.key === '?', act: () => VelmorHelp.open()},
   ];
 
   // A key of the list is the page's: the browser's own action for it does
   // not happen (Ctrl+S saving the page, even on a repeat); a plain key
   // repeating is left to the browser.
   window.addEventListener('keydown', (e) => {
+    // With the help open any key closes it and does nothing else.
+    if (VelmorHelp.takesKey(e)) {
+      e.preventDefault();
+      return;
+    }
     const ctrl = (e.ctrlKey || e.metaKey) && !e.altKey;
     const plain = !e.ctrlKey && !e.altKey && !e.metaKey;
     const key = KEYS.find((k) => (k.modifier ? ctrl : plain) && k.test(e));

@@ -1,11 +1,14 @@
 // What the page says (VelmorMessages): the status line in the bar, what the
 // program is doing in words, troubles (in red, shown whole) and how the
-// program ended. Messages shown to the user, in the bar or over the stage,
-// are this room's.
+// program ended; and the short messages over the stage (show: a save, the
+// pace), one at a time for a few seconds each, in div#notice, a live region
+// that screen readers announce. Messages shown to the user, in the bar or
+// over the stage, are this room's.
 var VelmorMessages = (function () {
   'use strict';
 
   const statusLine = document.getElementById('status');
+  const notice = document.getElementById('notice');
   let ended = false;
 
   function say(message, trouble) {
@@ -22,15 +25,73 @@ var VelmorMessages = (function () {
     [DOING.Choosing]: 'Choosing points: a click places one; the right button or a two-finger tap draws.',
     [DOING.Drawing]: 'Drawing the figure: New chooses new points, Exit ends.',
   };
+  const ENDED = 'Velmor has ended.';
+
+  // A line's box holds hidden copies of every text it can show, so it is as
+  // tall as the longest of them (velmor.css, .lines).
+  function sizeFor(line, texts) {
+    const box = line && line.parentElement;
+    if (!box) return;
+    for (const old of box.querySelectorAll('.sizer')) old.remove();
+    for (const text of texts) {
+      const copy = document.createElement('span');
+      copy.className = 'sizer';
+      copy.setAttribute('aria-hidden', 'true');
+      copy.textContent = text;
+      box.appendChild(copy);
+    }
+  }
+  sizeFor(statusLine, [...Object.values(WORDS), ENDED, statusLine ? statusLine.textContent : '']);
+
+  // The messages over the stage, as the desktop's window shows them: alone a
+  // message stays SHOWN_MS, with another waiting behind it LEAST_SHOWN_MS; one
+  // of the same topic as one shown or waiting takes its place.
+  const SHOWN_MS = 4000, LEAST_SHOWN_MS = 1500, MOST_WAITING = 8;
+  const queue = [];  // {text, topic}; the first is shown
+  let shownAt = 0, timer = 0;
+
+  function next() {
+    clearTimeout(timer);
+    timer = 0;
+    if (!notice) return;
+    if (!queue.length) {
+      notice.classList.remove('shown');
+      notice.textContent = '';
+      return;
+    }
+    if (notice.textContent !== queue[0].text) notice.textContent = queue[0].text;
+    notice.classList.add('shown');
+    const endsAt = shownAt + (queue.length > 1 ? LEAST_SHOWN_MS : SHOWN_MS);
+    timer = setTimeout(() => {
+      queue.shift();
+      shownAt = performance.now();
+      next();
+    }, Math.max(0, endsAt - performance.now()));
+  }
+
+  function show(text, topic) {
+    const same = topic ? queue.findIndex((m) => m.topic === topic) : -1;
+    if (same >= 0) {
+      queue[same].text = text;
+      if (same === 0) shownAt = performance.now();
+    } else {
+      if (!queue.length) shownAt = performance.now();
+      queue.push({text, topic});
+      if (queue.length > MOST_WAITING + 1) queue.splice(1, 1);
+    }
+    next();
+  }
 
   return {
     say,
+    show,
+    WORDS,
     doing(what) {
       if (!ended) say(WORDS[what] || '');
     },
     ended(status) {
       ended = true;
-      say(status === 0 ? 'Velmor has ended.' : 'Velmor stopped with status ' + status + '.', status !== 0);
+      say(status === 0 ? ENDED : 'Velmor stopped with status ' + status + '.', status !== 0);
     },
   };
 })();

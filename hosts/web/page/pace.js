@@ -1,13 +1,21 @@
 // The drawing's pace (VelmorPace): steps asked for (the bar's Slower and
 // Faster, the keys - and +) are queued and wake the program; the host
-// applies them in its next turn and shows the pace in force in span#pace.
+// applies them in its next turn and shows the pace in force in span#pace,
+// with Slower off at the slowest step and Faster off at full speed, and a
+// message over the stage after a step that was asked for. Start again keeps
+// the pace: it is left in the tab's session storage for the next start,
+// which asks for the steps down to it before the program's first turn.
 var VelmorPace = (function () {
   'use strict';
 
   const STEPS_MAX = 16;
+  // The machine's steps, fastest first (0: full speed).
+  const STEPS = [0, 1000000, 100000, 10000, 1000];
+  const KEPT = 'velmor.pace';  // session storage: the pace Start again keeps
   const paceView = document.getElementById('pace');
+  const slower = document.getElementById('slower'), faster = document.getElementById('faster');
   const steps = [];
-  let ended = false;
+  let ended = false, asked = false, shown = 0;
 
   // "Full speed", or "10 000 dots/s": a plain space every three digits.
   function words(dotsPerSecond) {
@@ -15,16 +23,38 @@ var VelmorPace = (function () {
     return String(dotsPerSecond).replace(/\B(?=(\d{3})+$)/g, ' ') + ' dots/s';
   }
 
+  function ask(direction) {
+    if (ended || steps.length >= STEPS_MAX) return;
+    steps.push(direction);
+    asked = true;
+    VelmorClock.inputCame();
+  }
+
+  try {
+    const kept = Number(sessionStorage.getItem(KEPT));
+    sessionStorage.removeItem(KEPT);
+    for (let i = 0; i < STEPS.indexOf(kept); i++) ask(-1);
+  } catch (e) { /* no storage (a page from disk in some browsers): the pace starts at full */ }
+
   return {
     // direction: -1 slower, +1 faster.
-    ask(direction) {
-      if (ended || steps.length >= STEPS_MAX) return;
-      steps.push(direction);
-      VelmorClock.inputCame();
-    },
+    ask,
     take: () => (steps.length ? steps.shift() : 0),
     show(dotsPerSecond) {
+      shown = dotsPerSecond;
       if (paceView) paceView.textContent = words(dotsPerSecond);
+      if (slower) slower.disabled = ended || dotsPerSecond === STEPS[STEPS.length - 1];
+      if (faster) faster.disabled = ended || dotsPerSecond === 0;
+      if (!asked) return;
+      asked = false;
+      const end = dotsPerSecond === 0 ? ', the fastest' : dotsPerSecond === STEPS[STEPS.length - 1] ? ', the slowest' : '';
+      VelmorMessages.show('Pace: ' + words(dotsPerSecond).replace('Full speed', 'full speed') + end, 'pace');
+    },
+    // Start again: the pace in force for the next start.
+    keep() {
+      try {
+        sessionStorage.setItem(KEPT, String(shown));
+      } catch (e) { /* no storage: the next start is at full speed */ }
     },
     end() {
       ended = true;

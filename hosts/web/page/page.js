@@ -3,11 +3,12 @@
 // that owns it: the clock and waits (clock.js), the stage (stage.js), the
 // picture (picture.js, shown through sharp_view.js), the pointer (pointer.js,
 // touch.js), the speaker (audio.js), the console (console.js), what the page
-// says (messages.js), the pace (pace.js), saves (save.js), the keys
-// (keys.js) and the bar (bar.js). The records the module shares with the
-// page are read and written by field name through VelmorRecords (records.js,
-// made from page.h at build time by page_records.cpp). Built into velmor.js
-// ahead of the program, after the rooms.
+// says (messages.js), the help (help.js), the pace (pace.js), saves
+// (save.js), the keys (keys.js) and the bar (bar.js). The records the
+// module shares with the page are read and written by field name through
+// VelmorRecords (records.js, made from page.h at build time by
+// page_records.cpp). Built into velmor.js ahead of the program, after the
+// rooms.
 var VelmorPage = (function () {
   'use strict';
 
@@ -32,6 +33,7 @@ var VelmorPage = (function () {
     VelmorConsole.showNow();
     VelmorAudio.close();
     VelmorMessages.ended(status);
+    VelmorHelp.ended();
     document.body.classList.add('ended');
     VelmorBar.end();
   }
@@ -63,6 +65,9 @@ var VelmorPage = (function () {
     console: VelmorConsole.text,
     end,
     say: VelmorMessages.say,
-    doing: VelmorMessages.doing,
+    doing(what) {
+      VelmorMessages.doing(what);
+      VelmorHelp.doing(what);
+    },
   };
 })();

@@ -4,7 +4,8 @@
 // it; the host takes the queue at its next turn and hands it on to the mouse
 // driver. Moves one after another with the same buttons are folded into the
 // last; a full queue lets its oldest record go. Fingers become buttons in
-// touch.js; a press also lets the speaker start (browsers start audio only
+// touch.js; while the help is open its closing press goes to it instead
+// (help.js); a press also lets the speaker start (browsers start audio only
 // from a user's gesture).
 var VelmorPointer = (function () {
   'use strict';
@@ -38,7 +39,7 @@ var VelmorPointer = (function () {
 
   // What the pointer does while the tab is hidden is not the program's to see.
   function onPointer(e) {
-    if (document.hidden) return;
+    if (document.hidden || VelmorHelp.takesPointer(e)) return;
     if (e.pointerType === 'touch') {
       VelmorTouch.handle(e);
     } else {

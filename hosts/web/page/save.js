@@ -1,5 +1,6 @@
 // Saving the picture (VelmorSave): a 1280 × 960 PNG of the drawing, without
-// the cursor, downloaded as "Velmor YYYY-MM-DD HH-MM-SS.png". With the
+// the cursor, downloaded as "Velmor YYYY-MM-DD HH-MM-SS.png", and a message
+// over the stage naming it. With the
 // picture open a save waits for the host's next turn, which hands over the
 // drawing; once it has closed (after the end too) the drawing the host gave
 // at the close is saved.
@@ -51,6 +52,7 @@ var VelmorSave = (function () {
       document.body.appendChild(link);
       link.click();
       link.remove();
+      VelmorMessages.show(`Saved ${name}\nto your downloads`);
       setTimeout(() => URL.revokeObjectURL(url), 60000);
     }, 'image/png');
   }

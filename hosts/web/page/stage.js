@@ -1,7 +1,7 @@
 // The stage (VelmorStage): the box the picture or the console fills, its
 // size in whole device pixels, the count of its layouts (a resize or a new
 // pixel ratio each: the host lays the picture out anew when it changes),
-// where an event is on it, and full screen.
+// where an event is on it, and full screen (the page's).
 var VelmorStage = (function () {
   'use strict';
 
@@ -49,9 +49,12 @@ var VelmorStage = (function () {
     measure,
     place,
     relaid,  // the host is to lay the picture out anew
-    canFullScreen: () => !!stage.requestFullscreen,
+    // The whole page goes full screen, the bar with it: the pace, saving and
+    // the way back stay at hand (a finger has no Escape key).
+    canFullScreen: () => !!document.documentElement.requestFullscreen,
     toggleFullScreen() {
-      if (document.fullscreenElement) document.exitFullscreen(); else stage.requestFullscreen().catch(() => {});
+      if (document.fullscreenElement) document.exitFullscreen();
+      else document.documentElement.requestFullscreen().catch(() => {});
     },
   };
 })();
