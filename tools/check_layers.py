@@ -18,9 +18,10 @@ GoogleTest to the tests.
 
 Includes are followed transitively: a file's layer limits every project header it reaches, not only
 the ones it names, so a header that the program may include cannot hand it the machine's state or
-the seam. The program's code also names nothing of the machine that its headers do not declare:
-`machine::NAME` only for a name declared in a header it reaches, and no call of the seam's own
-functions (CurrentHost, PowerOnMachine, Machine...).
+the seam. The program's own code also names nothing of the machine's state, not even what the fast
+paths' small headers declare for the inline code that reads it (no `machine::NAME`, no
+`using namespace machine`, no `namespace machine`: the machine's operations are its way in), and
+calls none of the seam's own functions (CurrentHost, PowerOnMachine, Machine...).
 """
 import os
 import re
@@ -49,8 +50,8 @@ LIBRARIES = [  # (include prefix, where it may be included)
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 MACHINE_NAME = re.compile(r"\bmachine::(\w+)")
+MACHINE_NAMESPACE = re.compile(r"\bnamespace\s+machine\b")  # a using-directive or the namespace opened
 SEAM_CALL = re.compile(r"\b(CurrentHost|PowerOnMachine|Machine[A-Z]\w*)\s*\(")
-DECLARED = re.compile(r"\b(\w+)\s*(?:\[[^\]]*\])?\s*;")  # the name an extern declaration ends with
 
 
 def layer(path):
@@ -164,18 +165,14 @@ def check(root):
             if len(chain) >= 2 and not barred.intersection(chain[:-1]) and not verdict(path, '"', chain[0]):
                 faults.append(f"{path}: reaches {target} through {' -> '.join(chain[:-1])}: {why}")
         if layer(path) == "program":
-            declared = set()
-            for header in chains:
-                if header.startswith("machine/"):
-                    for line in code_only(texts[header]).splitlines():
-                        if "extern" in line:
-                            declared.update(DECLARED.findall(line))
             code = code_only(texts[path]).splitlines()
             for number, line in enumerate(code, 1):
                 for name in MACHINE_NAME.findall(line):
-                    if name not in declared:
-                        faults.append(f"{path}:{number}: names machine::{name}: the program sees only the state "
-                                      "its machine headers declare")
+                    faults.append(f"{path}:{number}: names machine::{name}: the program reaches the machine "
+                                  "through its operations only, never its state")
+                if MACHINE_NAMESPACE.search(line):
+                    faults.append(f"{path}:{number}: opens namespace machine: the program reaches the machine "
+                                  "through its operations only, never its state")
                 for name in SEAM_CALL.findall(line):
                     faults.append(f"{path}:{number}: calls {name}: the seam is the hosts', not the program's")
     return faults
@@ -224,11 +221,23 @@ def self_test():
     state = 'namespace machine {\nextern PointerState Pointer;\n}\ninline Host& CurrentHost();\n'
     plot = 'namespace machine {\nextern bool SurfaceTouched;\n}\n'
     trees = [
-        ("the fast path's own state", {
+        ("the fast path reading its own state", {
+            "program/app/chaos.cpp": '#include "machine/graphics/graph.h"\nvoid F() { putpixel(1, 2, 3); }\n',
+            "machine/graphics/graph.h": graph,
+            "machine/graphics/putpixel.h": '#include "machine/graphics/plot_state.h"\n'
+                                           'inline void putpixel(int x, int y, int c) { machine::SurfaceTouched = true; }\n',
+            "machine/graphics/plot_state.h": plot}, True),
+        ("a probe naming the fast path's state", {
             "program/app/chaos.cpp": '#include "machine/graphics/graph.h"\nvoid F() { machine::SurfaceTouched = true; }\n',
             "machine/graphics/graph.h": graph,
             "machine/graphics/putpixel.h": '#include "machine/graphics/plot_state.h"\n',
-            "machine/graphics/plot_state.h": plot}, True),
+            "machine/graphics/plot_state.h": plot}, False),
+        ("a probe opening the machine's namespace", {
+            "program/app/chaos.cpp": '#include "machine/graphics/graph.h"\nusing namespace machine;\n'
+                                     'void F() { SurfaceTouched = true; }\n',
+            "machine/graphics/graph.h": graph,
+            "machine/graphics/putpixel.h": '#include "machine/graphics/plot_state.h"\n',
+            "machine/graphics/plot_state.h": plot}, False),
         ("a fast path reaching the machine's state", {
             "program/app/chaos.cpp": '#include "machine/graphics/graph.h"\n',
             "machine/graphics/graph.h": graph,

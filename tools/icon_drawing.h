@@ -4,8 +4,8 @@
 // picture. As desktop icons are made, it sits on a plate (black, rounded,
 // with a light grey rim) inside a transparent margin, and its three colours
 // are the bright ones (light blue, green and cyan), so it shows on light and
-// dark panels alike. The desktop's icons (make_icon.cpp) and the browser
-// page's (web_icon_colours.cpp) are both this drawing.
+// dark panels alike. The desktop's icons and the browser page's are both
+// this drawing, written by make_icon.cpp.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,15 @@
 // The desktop's icons (tools/icon_drawing.h: the program's own chaos
 // drawing on its plate): velmor-SIZE.png for every size asked for, and the
 // 64-pixel icon as colour numbers in a C++ source for the desktop host's
-// window icon (hosts/sdl/window_identity.h).
-// Usage: make_icon OUTDIR SIZE... (pixels, 1 to 300)
+// window icon (hosts/sdl/window_identity.h). The browser page's icons are
+// made by it too (hosts/web/CMakeLists.txt builds it for the build machine).
+// Usage: make_icon OUTDIR SIZE... (pixels). A size above the largest the
+// drawing holds (MaxIconSize, 300 pixels) is drawn at its largest whole
+// fraction that fits, each pixel repeated (512: the 256-pixel icon, each
+// pixel 2 × 2), so it stays as sharp as the figure. SIZE "maskable" writes
+// velmor-maskable.png, for an installed web app: 512 × 512 and opaque black
+// to the edges, the 144-pixel icon doubled in its middle, inside the circle
+// of 80% of its width that any mask leaves whole.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,15 +23,50 @@
 
 namespace {
 
-constexpr int WindowIconPixels = 64;  // pixels
+constexpr int WindowIconPixels = 64;     // pixels
+constexpr int LargestFilePixels = 4096;  // pixels: the largest icon file made
+constexpr int MaskablePixels = 512;      // pixels, each side
+constexpr int MaskableDrawn = 144;       // pixels: shown 288 wide, its corners within 204.8 of the centre
 
-// Transparent where the drawing shows nothing (all four bytes 0).
-bool WriteIconPng(const std::string& path, const std::vector<uint8_t>& colours, int size) {
-  std::vector<uint32_t> pixels(colours.size());
-  for (size_t i = 0; i < colours.size(); ++i)
-    pixels[i] = colours[i] == WindowIconTransparent ? 0u : ColourPixel(colours[i]);
+// The size the icon is drawn at for a `size`-pixel file: `size` itself, or
+// above MaxIconSize its largest whole fraction that fits; 0 if none does.
+int DrawnSize(int size) {
+  if (size < 1) return 0;
+  for (int k = 1; k <= size; ++k)
+    if (size % k == 0 && size / k <= MaxIconSize) return size / k;
+  return 0;
+}
+
+// `size` × `size` pixels of the icon drawn at `drawn` pixels (`colours`),
+// each repeated size / drawn times; transparent where the drawing shows
+// nothing (all four bytes 0).
+bool WriteIconPng(const std::string& path, const std::vector<uint8_t>& colours, int drawn, int size) {
+  const int k = size / drawn;
+  std::vector<uint32_t> pixels(static_cast<size_t>(size) * size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const uint8_t c = colours[static_cast<size_t>(y / k) * drawn + x / k];
+      pixels[static_cast<size_t>(y) * size + x] = c == WindowIconTransparent ? 0u : ColourPixel(c);
+    }
   std::string error;
   return WritePngFile(path, PngPicture{pixels.data(), size, size, PngPixels::Rgba}, error);
+}
+
+// The maskable icon: the icon drawn at MaskableDrawn pixels, each pixel
+// 2 × 2, in the middle of an opaque black square; black where it shows
+// nothing.
+bool WriteMaskablePng(const std::string& path) {
+  const std::vector<uint8_t> colours = DrawIcon(MaskableDrawn);
+  const int offset = (MaskablePixels - 2 * MaskableDrawn) / 2;
+  std::vector<uint32_t> pixels(static_cast<size_t>(MaskablePixels) * MaskablePixels, ColourPixel(0));
+  for (int y = 0; y < 2 * MaskableDrawn; ++y)
+    for (int x = 0; x < 2 * MaskableDrawn; ++x) {
+      const uint8_t c = colours[static_cast<size_t>(y / 2) * MaskableDrawn + x / 2];
+      if (c != WindowIconTransparent)
+        pixels[static_cast<size_t>(y + offset) * MaskablePixels + x + offset] = ColourPixel(c);
+    }
+  std::string error;
+  return WritePngFile(path, PngPicture{pixels.data(), MaskablePixels, MaskablePixels, PngPixels::Rgba}, error);
 }
 
 bool WriteWindowIconSource(const std::string& path, const std::vector<uint8_t>& colours) {
@@ -49,18 +91,27 @@ bool WriteWindowIconSource(const std::string& path, const std::vector<uint8_t>& 
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: make_icon OUTDIR SIZE...\n");
+    std::fprintf(stderr, "usage: make_icon OUTDIR SIZE|maskable...\n");
     return 2;
   }
   const std::string dir = argv[1];
   for (int i = 2; i < argc; ++i) {
-    const int size = std::atoi(argv[i]);
-    if (size < 1 || size > MaxIconSize) {
-      std::fprintf(stderr, "make_icon: size %s is not 1 to %d\n", argv[i], MaxIconSize);
+    if (std::string(argv[i]) == "maskable") {
+      const std::string png = dir + "/velmor-maskable.png";
+      if (WriteMaskablePng(png)) continue;
+      std::fprintf(stderr, "make_icon: cannot write %s\n", png.c_str());
+      return 1;
+    }
+    char* end = nullptr;
+    const long asked = std::strtol(argv[i], &end, 10);
+    const int size = *end == '\0' && asked >= 1 && asked <= LargestFilePixels ? static_cast<int>(asked) : 0;
+    const int drawn = DrawnSize(size);
+    if (!drawn) {
+      std::fprintf(stderr, "make_icon: size %s is not a whole number of pixels the icon can be drawn at\n", argv[i]);
       return 2;
     }
     const std::string png = dir + "/velmor-" + std::to_string(size) + ".png";
-    if (!WriteIconPng(png, DrawIcon(size), size)) {
+    if (!WriteIconPng(png, DrawIcon(drawn), drawn, size)) {
       std::fprintf(stderr, "make_icon: cannot write %s\n", png.c_str());
       return 1;
     }

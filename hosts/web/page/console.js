@@ -2,7 +2,46 @@
 // the picture is closed: 80 × 25 cells, 1-based column and row, written with
 // wrap and scroll, shown as runs of one colour pair with the cursor's cell
 // marked. What the program writes is shown when it next waits (or ends),
-// all at once, and not while the picture hides the console.
+// all at once, and not while the picture hides the console. Two parts: the
+// runs shown (VelmorConsoleRuns) and the console (VelmorConsole).
+
+// The console shown (VelmorConsoleRuns, for VelmorConsole): the cells of
+// `t` (VelmorConsole.text, COLUMNS × ROWS) as runs of one colour pair in
+// spans, rows as lines, the cursor's cell marked; `palette`, '#rrggbb' per
+// colour number.
+var VelmorConsoleRuns = function (t, COLUMNS, ROWS, palette) {
+  'use strict';
+
+  const out = document.createDocumentFragment();
+  let run = null, chars = '';
+  const close = () => {
+    if (run) run.textContent = chars;
+  };
+  for (let r = 0; r < ROWS; r++) {
+    let colours = '';
+    for (let c = 0; c < COLUMNS; c++) {
+      const cell = t.cells[r * COLUMNS + c];
+      const cursor = r + 1 === t.row && c + 1 === t.column;
+      const key = cell.fg + ',' + cell.bg + (cursor ? ',cursor' : '');
+      if (!colours || key !== colours) {
+        close();
+        run = document.createElement('span');
+        run.style.color = palette[cell.fg];
+        run.style.backgroundColor = palette[cell.bg];
+        if (cursor) run.className = 'cursor';
+        out.appendChild(run);
+        colours = key;
+        chars = '';
+      }
+      chars += cell.ch;
+    }
+    close();
+    run = null;
+    if (r + 1 < ROWS) out.appendChild(document.createTextNode('\n'));
+  }
+  return out;
+};
+
 var VelmorConsole = (function () {
   'use strict';
 
@@ -53,43 +92,11 @@ var VelmorConsole = (function () {
   function showNow() {
     if (!stale) return;
     stale = false;
-    view.replaceChildren(shown(text));
+    view.replaceChildren(VelmorConsoleRuns(text, COLUMNS, ROWS, palette));
   }
   VelmorClock.beforeWait(() => {
     if (stale && !VelmorPicture.isOpen()) showNow();
   });
-
-  // Runs of one colour pair as spans, rows as lines; the cursor's cell marked.
-  function shown(t) {
-    const out = document.createDocumentFragment();
-    let run = null, chars = '';
-    const close = () => {
-      if (run) run.textContent = chars;
-    };
-    for (let r = 0; r < ROWS; r++) {
-      let colours = '';
-      for (let c = 0; c < COLUMNS; c++) {
-        const cell = t.cells[r * COLUMNS + c];
-        const cursor = r + 1 === t.row && c + 1 === t.column;
-        const key = cell.fg + ',' + cell.bg + (cursor ? ',cursor' : '');
-        if (!colours || key !== colours) {
-          close();
-          run = document.createElement('span');
-          run.style.color = palette[cell.fg];
-          run.style.backgroundColor = palette[cell.bg];
-          if (cursor) run.className = 'cursor';
-          out.appendChild(run);
-          colours = key;
-          chars = '';
-        }
-        chars += cell.ch;
-      }
-      close();
-      run = null;
-      if (r + 1 < ROWS) out.appendChild(document.createTextNode('\n'));
-    }
-    return out;
-  }
 
   return {
     // The 16 colours, 0xRRGGBB each; the console cleared in them.

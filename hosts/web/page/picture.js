@@ -11,13 +11,38 @@
 // the first picture does not wait for), and if so the view moves to a new
 // canvas the GPU draws, in one go, and the host lays the picture out anew
 // (it scales it no more).
+
+// The host's scaled picture on the view (VelmorViewAreas, for
+// VelmorPicture), where the host scales it: an image made on its pixels in
+// the module's memory once, and again when they move.
+var VelmorViewAreas = (function () {
+  'use strict';
+
+  let image = null;
+
+  return {
+    // The host's scaled picture, width × height canvas pixels at `at`, of
+    // which only the `count` PageArea records at `areas` changed, put on
+    // the view's way `sharp`.
+    put(sharp, at, width, height, areas, count) {
+      if (sharp.kind !== 'canvas') return;  // moved to the GPU: the host has yet to hear of it
+      const d = image && image.data;
+      if (!d || d.buffer !== HEAPU8.buffer || d.byteOffset !== at || image.width !== width || image.height !== height)
+        image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, 4 * width * height), width, height);
+      for (let k = 0; k < count; k++) {
+        const area = VelmorRecords.PageArea.read(areas, k);
+        sharp.put(image, area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1);
+      }
+    },
+  };
+})();
+
 var VelmorPicture = (function () {
   'use strict';
 
   const canvas = document.getElementById('screen');
   let view = document.getElementById('view');
   let context = null, image = null, bytes = null;
-  let viewImage = null;  // the host's scaled picture for the view, where it scales it
   let sharp = null;      // VelmorSharpView on the view, once the picture has opened
   let shown = canvas;    // the canvas that shows the picture
   let asked = false;     // whether a picture has been shown (and the GPU asked for)
@@ -76,19 +101,6 @@ var VelmorPicture = (function () {
     VelmorStage.relaid();
   }
 
-  // The host's scaled picture, width × height canvas pixels at `at`, of
-  // which only the `count` PageArea records at `areas` changed.
-  function presentView(at, width, height, areas, count) {
-    if (sharp.kind !== 'canvas') return;  // moved to the GPU: the host has yet to hear of it
-    const d = viewImage && viewImage.data;
-    if (!d || d.buffer !== HEAPU8.buffer || d.byteOffset !== at || viewImage.width !== width || viewImage.height !== height)
-      viewImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, 4 * width * height), width, height);
-    for (let k = 0; k < count; k++) {
-      const area = VelmorRecords.PageArea.read(areas, k);
-      sharp.put(viewImage, area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1);
-    }
-  }
-
   return {
     exists: () => !!canvas && canvas.width === 640 && canvas.height === 350,
     open,
@@ -96,7 +108,7 @@ var VelmorPicture = (function () {
     close() { document.body.classList.remove('graphics'); },
     layout,
     present,
-    presentView,
+    presentView: (at, width, height, areas, count) => VelmorViewAreas.put(sharp, at, width, height, areas, count),
     // The whole view scaled by the page itself, from #screen.
     redrawView() {
       if (sharp.kind === 'canvas') sharp.redraw();

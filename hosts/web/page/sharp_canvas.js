@@ -5,8 +5,13 @@
 // changed, but draws a whole picture itself with the canvas's own smoothing
 // (redraw); shrinking on either axis, the blend the GPU's shader makes is
 // computed here from the picture, rows then columns (a rectangle under
-// 640 × 480, so a few million multiplications a picture).
-var VelmorSharpCanvas = (function () {
+// 640 × 480, so a few million multiplications a picture). Two parts: the
+// shrinking blend (VelmorSharpShrink) and the way itself (VelmorSharpCanvas).
+
+// The shrinking blend (VelmorSharpShrink, for VelmorSharpCanvas): below
+// 640 × 350 on either axis, each view pixel blends the picture pixels under
+// a tent one view pixel wide, as the GPU's shader does.
+var VelmorSharpShrink = (function () {
   'use strict';
 
   const WIDTH = 640, HEIGHT = 350;  // the picture, pixels
@@ -35,85 +40,105 @@ var VelmorSharpCanvas = (function () {
     return {first, index: Int32Array.from(index), weight: Float32Array.from(weight)};
   }
 
-  return function canvas2d(view, source) {
-    const out = view.getContext('2d', {alpha: false});
-    if (!out) return null;
-    const wide = document.createElement('canvas');  // the picture widened by kx, ky, where either is over 1
-    const widened = wide.getContext('2d', {alpha: false});
-    let widen = false;
-    let small = null;  // while shrinking: {cols, rows, across (rows blended along, R, G, B), image}
-
-    // (Plain names, not a destructuring of `small`: the build's JavaScript
-    // optimiser drops object patterns in declarations.)
-    function shrink(pixels) {
-      const cols = small.cols, rows = small.rows, across = small.across, image = small.image;
-      const w = image.width, data = image.data;
-      for (let y = 0, q = 0; y < HEIGHT; y++) {
-        for (let x = 0; x < w; x++, q += 3) {
-          let r = 0, g = 0, b = 0;
-          for (let t = cols.first[x]; t < cols.first[x + 1]; t++) {
-            const p = (y * WIDTH + cols.index[t]) * 4, c = cols.weight[t];
-            r += c * pixels[p];
-            g += c * pixels[p + 1];
-            b += c * pixels[p + 2];
-          }
-          across[q] = r;
-          across[q + 1] = g;
-          across[q + 2] = b;
+  // The picture's bytes R, G, B, A (`pixels`, row by row) blended into
+  // small.image, rows then columns. (Plain names, not a destructuring of
+  // `small`: the build's JavaScript optimiser drops object patterns in
+  // declarations.)
+  function blend(small, pixels) {
+    const cols = small.cols, rows = small.rows, across = small.across, image = small.image;
+    const w = image.width, data = image.data;
+    for (let y = 0, q = 0; y < HEIGHT; y++) {
+      for (let x = 0; x < w; x++, q += 3) {
+        let r = 0, g = 0, b = 0;
+        for (let t = cols.first[x]; t < cols.first[x + 1]; t++) {
+          const p = (y * WIDTH + cols.index[t]) * 4, c = cols.weight[t];
+          r += c * pixels[p];
+          g += c * pixels[p + 1];
+          b += c * pixels[p + 2];
         }
+        across[q] = r;
+        across[q + 1] = g;
+        across[q + 2] = b;
       }
-      for (let y = 0, o = 0; y < image.height; y++) {
-        for (let x = 0; x < w; x++, o += 4) {
-          let r = 0, g = 0, b = 0;
-          for (let t = rows.first[y]; t < rows.first[y + 1]; t++) {
-            const p = (rows.index[t] * w + x) * 3, c = rows.weight[t];
-            r += c * across[p];
-            g += c * across[p + 1];
-            b += c * across[p + 2];
-          }
-          data[o] = r;
-          data[o + 1] = g;
-          data[o + 2] = b;
-          data[o + 3] = 255;
-        }
-      }
-      out.putImageData(image, 0, 0);
     }
+    for (let y = 0, o = 0; y < image.height; y++) {
+      for (let x = 0; x < w; x++, o += 4) {
+        let r = 0, g = 0, b = 0;
+        for (let t = rows.first[y]; t < rows.first[y + 1]; t++) {
+          const p = (rows.index[t] * w + x) * 3, c = rows.weight[t];
+          r += c * across[p];
+          g += c * across[p + 1];
+          b += c * across[p + 2];
+        }
+        data[o] = r;
+        data[o + 1] = g;
+        data[o + 2] = b;
+        data[o + 3] = 255;
+      }
+    }
+  }
 
-    return {
-      kind: 'canvas',
-      resized() {
-        const [w, h] = [view.width, view.height], [kx, ky] = VelmorSharpView.prescaleFor(w, h);
-        if (w >= WIDTH && h >= HEIGHT) {
-          small = null;
-          widen = kx > 1 || ky > 1;
-          if (widen) [wide.width, wide.height] = [WIDTH * kx, HEIGHT * ky];
-          return true;
-        }
-        small = {cols: tentTaps(w, WIDTH, kx), rows: tentTaps(h, HEIGHT, ky),
-          across: new Float32Array(HEIGHT * w * 3), image: new ImageData(w, h)};
-        shrink(source.getContext('2d').getImageData(0, 0, WIDTH, HEIGHT).data);
-        return false;
-      },
-      present(pixels) {
-        if (small) shrink(pixels);
-      },
-      // image: the scaled picture, as large as the view, of which the
-      // w × h pixels at x, y (pixels of the view) are put.
-      put(image, x, y, w, h) {
-        out.putImageData(image, 0, 0, x, y, w, h);
-      },
-      // Enlarging: the whole view from source, widened without smoothing,
-      // then linear (the host's scale, by the browser's own canvas).
-      redraw() {
-        if (widen) {
-          widened.imageSmoothingEnabled = false;
-          widened.drawImage(source, 0, 0, wide.width, wide.height);
-        }
-        out.imageSmoothingEnabled = true;
-        out.imageSmoothingQuality = 'low';  // linear; 'medium' adds mipmaps, and costs more
-        out.drawImage(widen ? wide : source, 0, 0, view.width, view.height);
-      },
-    };
+  return {
+    // What a shrink to w × h view pixels needs, the picture prescaled by kx,
+    // ky: {cols, rows, across (rows blended along, R, G, B), image}.
+    plan(w, h, kx, ky) {
+      return {cols: tentTaps(w, WIDTH, kx), rows: tentTaps(h, HEIGHT, ky), across: new Float32Array(HEIGHT * w * 3),
+        image: new ImageData(w, h)};
+    },
+    blend,
   };
 })();
+
+// The 2D canvas's way on `view`, of the picture `source` (canvas#screen)
+// holds; null without a 2D canvas.
+var VelmorSharpCanvas = function (view, source) {
+  'use strict';
+
+  const WIDTH = 640, HEIGHT = 350;  // the picture, pixels
+  const out = view.getContext('2d', {alpha: false});
+  if (!out) return null;
+  const wide = document.createElement('canvas');  // the picture widened by kx, ky, where either is over 1
+  const widened = wide.getContext('2d', {alpha: false});
+  let widen = false;
+  let small = null;  // while shrinking: {cols, rows, across (rows blended along, R, G, B), image}
+
+  function shrink(pixels) {
+    VelmorSharpShrink.blend(small, pixels);
+    out.putImageData(small.image, 0, 0);
+  }
+
+  return {
+    kind: 'canvas',
+    resized() {
+      const [w, h] = [view.width, view.height], [kx, ky] = VelmorSharpView.prescaleFor(w, h);
+      if (w >= WIDTH && h >= HEIGHT) {
+        small = null;
+        widen = kx > 1 || ky > 1;
+        if (widen) [wide.width, wide.height] = [WIDTH * kx, HEIGHT * ky];
+        return true;
+      }
+      small = VelmorSharpShrink.plan(w, h, kx, ky);
+      shrink(source.getContext('2d').getImageData(0, 0, WIDTH, HEIGHT).data);
+      return false;
+    },
+    present(pixels) {
+      if (small) shrink(pixels);
+    },
+    // image: the scaled picture, as large as the view, of which the
+    // w × h pixels at x, y (pixels of the view) are put.
+    put(image, x, y, w, h) {
+      out.putImageData(image, 0, 0, x, y, w, h);
+    },
+    // Enlarging: the whole view from source, widened without smoothing,
+    // then linear (the host's scale, by the browser's own canvas).
+    redraw() {
+      if (widen) {
+        widened.imageSmoothingEnabled = false;
+        widened.drawImage(source, 0, 0, wide.width, wide.height);
+      }
+      out.imageSmoothingEnabled = true;
+      out.imageSmoothingQuality = 'low';  // linear; 'medium' adds mipmaps, and costs more
+      out.drawImage(widen ? wide : source, 0, 0, view.width, view.height);
+    },
+  };
+};

@@ -3,18 +3,17 @@
 // in one pass, with a shader for enlarging (one fetch a pixel through the
 // texture's linear filter) and one for shrinking (a tent one output pixel
 // wide). Null where WebGL 2 is missing or drawn in software (there it costs
-// several times what a 2D canvas does).
-var VelmorSharpGpu = (function () {
-  'use strict';
+// several times what a 2D canvas does). Three parts: the shaders
+// (VelmorSharpGpuShaders), WebGL 2 here (VelmorGpu: whether it runs on a
+// GPU, and the programs linked) and the view's way on it (VelmorSharpGpu).
 
-  const WIDTH = 640, HEIGHT = 350;  // the picture, pixels
-  const MAX_TAPS = 64;              // per axis and output pixel: a rectangle of 21 × 12 pixels or more needs no more
-
-  const VERTEX = `#version 300 es
+// The shaders (VelmorSharpGpuShaders, for VelmorSharpGpu).
+var VelmorSharpGpuShaders = {
+  vertex: `#version 300 es
     void main() {  // one triangle over the whole canvas
       vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
       gl_Position = vec4(p, 0.0, 1.0);
-    }`;
+    }`,
 
   // Each program gets: picture, the 640 × 350 texture (linear filter);
   // outSize, the canvas (device pixels); prescale, kx and ky. An output
@@ -25,9 +24,10 @@ var VelmorSharpGpu = (function () {
   // linear filter, at the point between the two picture pixels they were
   // widened from that gives that blend (the middle of one when both are the
   // same one).
-  const ENLARGING = `#version 300 es
+  enlarging: `#version 300 es
     precision highp float;
     precision highp int;
+    const int WIDTH = 640, HEIGHT = 350;  // the picture, pixels
     uniform highp sampler2D picture;
     uniform ivec2 outSize;
     uniform ivec2 prescale;
@@ -44,22 +44,25 @@ var VelmorSharpGpu = (function () {
     }
 
     void main() {
-      float x = along(gl_FragCoord.x, outSize.x, ${WIDTH}, prescale.x);
-      float y = along(float(outSize.y) - gl_FragCoord.y, outSize.y, ${HEIGHT}, prescale.y);  // rows from the top
+      float x = along(gl_FragCoord.x, outSize.x, WIDTH, prescale.x);
+      float y = along(float(outSize.y) - gl_FragCoord.y, outSize.y, HEIGHT, prescale.y);  // rows from the top
       colour = vec4(texture(picture, vec2(x, y)).rgb, 1.0);
-    }`;
+    }`,
 
   // Shrinking one way or both: on a shrinking axis an output pixel blends
   // the prescaled pixels under a tent one output pixel wide either side of
   // v, each fetched at the centre of its picture pixel; on an enlarging
   // one, the single fetch point as above.
-  const SHRINKING = `#version 300 es
+  shrinking: `#version 300 es
     precision highp float;
     precision highp int;
+    const int WIDTH = 640, HEIGHT = 350;  // the picture, pixels
     uniform highp sampler2D picture;
     uniform ivec2 outSize;
     uniform ivec2 prescale;
     out vec4 colour;
+
+    const int MAX_TAPS = 64;  // per axis and output pixel: a rectangle of 21 × 12 pixels or more needs no more
 
     struct Axis { int m; int k; float v; float reach; int first; int count; };
 
@@ -70,7 +73,7 @@ var VelmorSharpGpu = (function () {
       a.reach = float(a.m) / float(n);
       a.v = centre * a.reach;
       a.first = int(ceil(a.v - a.reach - 0.5));
-      a.count = a.reach <= 1.0 ? 1 : min(int(floor(a.v + a.reach - 0.5)) - a.first + 1, ${MAX_TAPS});
+      a.count = a.reach <= 1.0 ? 1 : min(int(floor(a.v + a.reach - 0.5)) - a.first + 1, MAX_TAPS);
       return a;
     }
 
@@ -88,8 +91,8 @@ var VelmorSharpGpu = (function () {
     }
 
     void main() {
-      Axis ax = axis(gl_FragCoord.x, outSize.x, ${WIDTH}, prescale.x);
-      Axis ay = axis(float(outSize.y) - gl_FragCoord.y, outSize.y, ${HEIGHT}, prescale.y);  // rows from the top
+      Axis ax = axis(gl_FragCoord.x, outSize.x, WIDTH, prescale.x);
+      Axis ay = axis(float(outSize.y) - gl_FragCoord.y, outSize.y, HEIGHT, prescale.y);  // rows from the top
       vec4 sum = vec4(0.0);
       float total = 0.0;
       for (int j = 0; j < ay.count; j++) {
@@ -98,12 +101,18 @@ var VelmorSharpGpu = (function () {
           vec2 x = tap(ax, i);
           float w = x.y * y.y;
           if (w <= 0.0) continue;
-          sum += w * texture(picture, vec2(x.x / ${WIDTH}.0, y.x / ${HEIGHT}.0));
+          sum += w * texture(picture, vec2(x.x / float(WIDTH), y.x / float(HEIGHT)));
           total += w;
         }
       }
       colour = vec4((sum / total).rgb, 1.0);
-    }`;
+    }`,
+};
+
+// WebGL 2 here (VelmorGpu, for VelmorSharpGpu): whether it runs on a GPU,
+// asked once, the context's options, and a program linked from shaders.
+var VelmorGpu = (function () {
+  'use strict';
 
   function compile(gl, type, source) {
     const shader = gl.createShader(type);
@@ -143,76 +152,83 @@ var VelmorSharpGpu = (function () {
     return gpuHere;
   }
 
-  // The GPU's way; null without WebGL 2 on a GPU. `source` (canvas#screen)
-  // holds the picture: the way starts with it, and takes it again when a
-  // lost context comes back.
-  function gpu(view, source) {
-    const gl = onGpu() ? view.getContext('webgl2', CONTEXT) : null;
-    if (!gl) return null;
-    let programs = null, ready = false;  // programs: {enlarging, shrinking}, each {program, outSize, prescale}
-
-    function link(fragment) {
-      const program = gl.createProgram();
-      gl.attachShader(program, compile(gl, gl.VERTEX_SHADER, VERTEX));
-      gl.attachShader(program, compile(gl, gl.FRAGMENT_SHADER, fragment));
-      gl.linkProgram(program);
-      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(program));
-      gl.useProgram(program);
-      gl.uniform1i(gl.getUniformLocation(program, 'picture'), 0);
-      return {program, outSize: gl.getUniformLocation(program, 'outSize'), prescale: gl.getUniformLocation(program, 'prescale')};
-    }
-
-    function setUp() {
-      programs = {enlarging: link(ENLARGING), shrinking: link(SHRINKING)};
-      gl.bindVertexArray(gl.createVertexArray());
-      gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
-      gl.texStorage2D(gl.TEXTURE_2D, 1, gl.RGBA8, WIDTH, HEIGHT);
-      for (const p of [gl.TEXTURE_MIN_FILTER, gl.TEXTURE_MAG_FILTER]) gl.texParameteri(gl.TEXTURE_2D, p, gl.LINEAR);
-      for (const p of [gl.TEXTURE_WRAP_S, gl.TEXTURE_WRAP_T]) gl.texParameteri(gl.TEXTURE_2D, p, gl.CLAMP_TO_EDGE);
-      ready = true;
-    }
-    try {
-      setUp();
-    } catch (err) {
-      return null;
-    }
-    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, WIDTH, HEIGHT, gl.RGBA, gl.UNSIGNED_BYTE, source);
-
-    view.addEventListener('webglcontextlost', (e) => {
-      e.preventDefault();  // asks for it back
-      ready = false;
-    });
-    view.addEventListener('webglcontextrestored', () => {
-      setUp();
-      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, WIDTH, HEIGHT, gl.RGBA, gl.UNSIGNED_BYTE, source);
-      draw();
-    });
-
-    function draw() {
-      if (!ready) return;
-      const [w, h] = [view.width, view.height];
-      const use = w >= WIDTH && h >= HEIGHT ? programs.enlarging : programs.shrinking;
-      gl.useProgram(use.program);
-      gl.viewport(0, 0, w, h);
-      gl.uniform2i(use.outSize, w, h);
-      gl.uniform2i(use.prescale, ...VelmorSharpView.prescaleFor(w, h));
-      gl.drawArrays(gl.TRIANGLES, 0, 3);
-    }
-
-    return {
-      kind: 'webgl',
-      resized() {
-        draw();
-        return false;
-      },
-      // pixels: the picture's bytes R, G, B, A, row by row.
-      present(pixels) {
-        if (!ready) return;
-        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, WIDTH, HEIGHT, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-        draw();
-      },
-    };
+  // A program of the vertex and `fragment` shaders, its picture on texture
+  // unit 0: {program, outSize, prescale}, the uniforms' places.
+  function link(gl, fragment) {
+    const program = gl.createProgram();
+    gl.attachShader(program, compile(gl, gl.VERTEX_SHADER, VelmorSharpGpuShaders.vertex));
+    gl.attachShader(program, compile(gl, gl.FRAGMENT_SHADER, fragment));
+    gl.linkProgram(program);
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(program));
+    gl.useProgram(program);
+    gl.uniform1i(gl.getUniformLocation(program, 'picture'), 0);
+    return {program, outSize: gl.getUniformLocation(program, 'outSize'), prescale: gl.getUniformLocation(program, 'prescale')};
   }
-  gpu.onGpu = onGpu;
-  return gpu;
+
+  return {CONTEXT, onGpu, link};
 })();
+
+// The GPU's way; null without WebGL 2 on a GPU. `source` (canvas#screen)
+// holds the picture: the way starts with it, and takes it again when a
+// lost context comes back.
+var VelmorSharpGpu = function (view, source) {
+  'use strict';
+
+  const WIDTH = 640, HEIGHT = 350;  // the picture, pixels
+  const gl = VelmorGpu.onGpu() ? view.getContext('webgl2', VelmorGpu.CONTEXT) : null;
+  if (!gl) return null;
+  let programs = null, ready = false;  // programs: {enlarging, shrinking}, each {program, outSize, prescale}
+
+  function setUp() {
+    const shaders = VelmorSharpGpuShaders;
+    programs = {enlarging: VelmorGpu.link(gl, shaders.enlarging), shrinking: VelmorGpu.link(gl, shaders.shrinking)};
+    gl.bindVertexArray(gl.createVertexArray());
+    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+    gl.texStorage2D(gl.TEXTURE_2D, 1, gl.RGBA8, WIDTH, HEIGHT);
+    for (const p of [gl.TEXTURE_MIN_FILTER, gl.TEXTURE_MAG_FILTER]) gl.texParameteri(gl.TEXTURE_2D, p, gl.LINEAR);
+    for (const p of [gl.TEXTURE_WRAP_S, gl.TEXTURE_WRAP_T]) gl.texParameteri(gl.TEXTURE_2D, p, gl.CLAMP_TO_EDGE);
+    ready = true;
+  }
+  try {
+    setUp();
+  } catch (err) {
+    return null;
+  }
+  gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, WIDTH, HEIGHT, gl.RGBA, gl.UNSIGNED_BYTE, source);
+
+  view.addEventListener('webglcontextlost', (e) => {
+    e.preventDefault();  // asks for it back
+    ready = false;
+  });
+  view.addEventListener('webglcontextrestored', () => {
+    setUp();
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, WIDTH, HEIGHT, gl.RGBA, gl.UNSIGNED_BYTE, source);
+    draw();
+  });
+
+  function draw() {
+    if (!ready) return;
+    const [w, h] = [view.width, view.height];
+    const use = w >= WIDTH && h >= HEIGHT ? programs.enlarging : programs.shrinking;
+    gl.useProgram(use.program);
+    gl.viewport(0, 0, w, h);
+    gl.uniform2i(use.outSize, w, h);
+    gl.uniform2i(use.prescale, ...VelmorSharpView.prescaleFor(w, h));
+    gl.drawArrays(gl.TRIANGLES, 0, 3);
+  }
+
+  return {
+    kind: 'webgl',
+    resized() {
+      draw();
+      return false;
+    },
+    // pixels: the picture's bytes R, G, B, A, row by row.
+    present(pixels) {
+      if (!ready) return;
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, WIDTH, HEIGHT, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+      draw();
+    },
+  };
+};
+VelmorSharpGpu.onGpu = VelmorGpu.onGpu;  // whether WebGL 2 runs on a GPU here
