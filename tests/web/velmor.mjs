@@ -163,6 +163,18 @@ function tapAudio() {
   };
 }
 
+// How long each press was held as the page saw it (its events' times, ms),
+// for a picture waited for in vain: the tests' holds stretch on a loaded
+// machine, and a longer one means something to the program.
+function recordHolds() {
+  window.velmorHolds = [];
+  const down = new Map();
+  addEventListener('pointerdown', (e) => down.set(e.button, e.timeStamp), true);
+  addEventListener('pointerup', (e) => {
+    if (down.has(e.button)) window.velmorHolds.push(Math.round(e.timeStamp - down.get(e.button)));
+  }, true);
+}
+
 // The tab hidden and shown as the test says: headless Chromium never hides a
 // tab, so document.hidden and visibilityState answer this switch.
 function switchableVisibility() {
@@ -202,6 +214,7 @@ export async function openVelmorIn(context, url, options = {}) {
   });
   if (options.hear !== false) await page.addInitScript(tapAudio);
   await page.addInitScript(switchableVisibility);
+  await page.addInitScript(recordHolds);
   for (const script of options.init || []) await page.addInitScript(script);
   if (options.route) await options.route(page);
   await page.goto(url);
@@ -360,7 +373,10 @@ export class Velmor {
       const p = await this.picture();
       reason = condition(p);
       if (!reason) return p;
-      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}: ${reason}`);
+      if (Date.now() > deadline) {
+        const holds = await this.page.evaluate(() => window.velmorHolds).catch(() => null);
+        throw new Error(`timed out waiting for ${what}: ${reason} (the presses' holds as the page saw them: ${holds} ms)`);
+      }
       await this.page.waitForTimeout(15);
     }
   }
