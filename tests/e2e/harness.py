@@ -569,7 +569,7 @@ class Window:
         wx, wy = self.window_point(px, py)
         self.x.run("xdotool", "mousemove", "--window", self.id, str(wx), str(wy))
 
-    def press(self, px, py, button=1, hold=0.15):
+    def press(self, px, py, button=1, hold=0.10):
         """Moves to picture pixel (px, py) and holds X button `button` (1 left,
         2 middle, 3 right) for `hold` seconds.
         The buttons go through XTest, as a real mouse's would: chained after

@@ -30,7 +30,11 @@ INTERIOR = (6, 36, 633, 346)
 GREEN, WHITE, BLACK, BLUE = 0x00AA00, 0xFFFFFF, 0x000000, 0x0000AA
 LEFT, RIGHT = 1, 3          # X button numbers
 CLICK = 0.05                # a click where the program polls without pause (s)
-HOLD = 0.15                 # a press in point selection (s)
+# A press in point selection (s). The selection places a point at every
+# pass (200 ms after a placed point) that finds the button down, so a press
+# is let go well within that: beside 12 busy loops xdotool's 150 ms holds
+# came long enough to count twice (a frame on swatch 5 for point 3).
+HOLD = 0.10
 
 
 def cursor_box(hot):

@@ -20,8 +20,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (COLOUR_OF_RGB, PICTURE_H, PICTURE_W, Failure, Picture, check, fit_picture,  # noqa: E402
                      read_reference, run_test_from_command_line, stop_all, wait_for)
 from headless_sway import OUTPUT, HeadlessSway  # noqa: E402
-from velmor_e2e import (CLICK, EXIT, GO, HOLD, INTERIOR, LEFT, NEW, PARK, RIGHT, SELECTION_START, STRIP_START,  # noqa: E402
-                        cursor_box, main_screen_problems, place_point, selection_problems, title_problems, wait_picture)
+from velmor_e2e import (CLICK, EXIT, GO, HOLD, INTERIOR, LEFT, NEW, PARK, RIGHT, SELECTION_START,  # noqa: E402
+                        STRIP_START, cursor_box, main_screen_problems, place_point, selection_problems,
+                        title_problems, wait_picture)
 from pointer_keys_e2e import shown_at  # noqa: E402
 from wayland_client import ALT_MASK, BTN_LEFT, BTN_RIGHT, Devices  # noqa: E402
 
@@ -209,6 +210,10 @@ def test_session(binary):
         w.press(*GO, hold=HOLD)
         wait_picture(w, "the main screen", lambda p: main_screen_problems(p, skip=[cursor_box(STRIP_START)]))
         w.press(*NEW, hold=CLICK)
+        # The first point only once the selection shows its cross-hair at its
+        # start: a pointer moved before the program put its cursor there is
+        # old news, and the click would count at the start.
+        wait_picture(w, "point selection's screen", lambda p: selection_problems(p, 1, {}, SELECTION_START))
         marks = place_point(w, (300, 50), 1, {})
 
         devices.tap("F11")

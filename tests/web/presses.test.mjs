@@ -42,9 +42,11 @@ async function withPage(options, body) {
   }
 }
 
-test('mouse: a click of 0, 30, 80 or 200 ms places exactly one point, where it was made', () => withPage({}, async (v) => {
+// (Held for the 200 ms of a pass, a click is two points by the program's
+// own rule; a loaded machine stretched 200 ms holds to 225-248 ms.)
+test('mouse: a click of 0, 30, 80 or 120 ms places exactly one point, where it was made', () => withPage({}, async (v) => {
   await v.startSelection();
-  const clicks = [[0, [100, 80]], [30, [500, 80]], [80, [100, 300]], [200, [500, 300]]];
+  const clicks = [[0, [100, 80]], [30, [500, 80]], [80, [100, 300]], [120, [500, 300]]];
   let marks = new Map();
   for (const [k, [holdMs, hot]] of clicks.entries()) {
     await v.press(...hot, {holdMs});

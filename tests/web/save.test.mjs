@@ -8,8 +8,8 @@ import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {test} from 'node:test';
 import {readRgbPng} from './png.mjs';
-import {ARROW, CLICK_MS, CROSS_HAIR, EXIT, GO, INTERIOR, NEW, PALETTE, PARK, Picture, STRIP_START, cursorBox,
-  openVelmor, sharedBrowserAndSite} from './velmor.mjs';
+import {ARROW, CLICK_MS, CROSS_HAIR, EXIT, GO, INTERIOR, NEW, PALETTE, PARK, Picture, SELECTION_START, STRIP_START,
+  cursorBox, openVelmor, sharedBrowserAndSite} from './velmor.mjs';
 
 const shared = sharedBrowserAndSite();
 const NAME = /^Velmor \d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01]) ([01]\d|2[0-3])-[0-5]\d-[0-5]\d\.png$/;
@@ -87,6 +87,10 @@ test('saving: Ctrl+S and the button each download the picture without the cursor
     await v.waitReady();
     await save('the main screen, the button', button, ARROW, STRIP_START);
     await v.press(...NEW, {holdMs: CLICK_MS});
+    // Only once point selection has put its cursor at its start: a pointer
+    // moved before that is old news, and the click after it counts where
+    // the cursor was put (point 1 at the start, on a loaded machine).
+    await v.waitCursor('point selection', CROSS_HAIR, SELECTION_START);
     await v.placeTriangle();
     await v.move(...PARK);
     await v.waitCursor('the cross-hair parked', CROSS_HAIR, PARK);

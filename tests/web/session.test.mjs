@@ -177,6 +177,9 @@ test('the speaker: silence suspends the audio, and the next beep still sounds wh
     await v.press(...TRIANGLE[1]);
     await v.page.waitForFunction(() => window.velmorAudio.state === 'running', null, {timeout: 2000});
     await v.page.waitForTimeout(400);  // the beep's 100 ms, and its lead
+    // Read at once: taking the recording may take seconds on a loaded
+    // machine, after which the silence has rightly suspended the audio again.
+    const stateAfterBeep = await state();
     const {rate, samples} = await v.heard();
     const tones = findTones(samples, rate);
     assert.equal(tones.length, 2, `tones: ${JSON.stringify(tones.map(([a, b, hz]) => [a, b - a + 1, Math.round(hz)]))}`);
@@ -184,7 +187,7 @@ test('the speaker: silence suspends the audio, and the next beep still sounds wh
       const ms = (last - first + 1) * 1000 / rate;
       assert.ok(Math.abs(ms - 100) <= 5, `tone ${i + 1} lasts ${ms.toFixed(1)} ms`);
     }
-    assert.equal(await state(), 'running', 'suspended while the beep sounded');
+    assert.equal(stateAfterBeep, 'running', 'suspended while the beep sounded');
     assert.deepEqual(v.errors, [], 'page errors');
   } finally {
     await v.close();

@@ -29,13 +29,14 @@ test('touch: taps drive the whole program, a two-finger tap is the right button'
 
     // A quick touch drag (lifted within the 120 ms in which a finger may
     // still become a two-finger tap) places its point where it is lifted.
-    // Its events go out back to back: waits between them, stretched on a
-    // loaded machine, would make it a slow drag, whose finger is the left
-    // button from 120 ms on, pressed wherever it then is.
+    // Its few events go out back to back: waits between them, or more of
+    // them, stretched on a loaded machine, make it a slow drag, whose finger
+    // is the left button from 120 ms on, pressed wherever it then is (six
+    // events sent back to back still took 118 ms beside 12 busy loops, and
+    // the lift came after the page's 120 ms had run out).
     const [sx, sy] = await v.at(400, 200), [ex, ey] = await v.at(560, 300);
-    const drag = [['touchStart', [[sx, sy]]]];
-    for (let i = 1; i <= 4; i++) drag.push(['touchMove', [[sx + (ex - sx) * i / 4, sy + (ey - sy) * i / 4]]]);
-    drag.push(['touchEnd', []]);
+    const drag = [['touchStart', [[sx, sy]]], ['touchMove', [[(sx + ex) / 2, (sy + ey) / 2]]], ['touchMove', [[ex, ey]]],
+      ['touchEnd', []]];
     await Promise.all(drag.map(([type, points]) => v.touch(type, points)));
     marks = new Map([...marks, ...mark([560, 300], 3)]);
     await v.waitPicture('the mark at the end of the drag', hasMarks(marks));

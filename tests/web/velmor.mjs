@@ -30,7 +30,11 @@ export const TRIANGLE = [[300, 50], [40, 320], [580, 320]];  // three points' cr
 export const PARK = [300, 200];             // where the cross-hair waits while the picture is read
 export const INTERIOR = [6, 36, 633, 346];  // the drawing area inside its frame
 export const SELECTION_LIMITS = [2, 31, 623, 337];  // point selection's cursor window, screen pixels
-export const HOLD_MS = 150;                 // a person's press: long enough for point selection's polls
+// A person's press. Point selection places a point at every pass (200 ms
+// after a placed point) that finds the button down, so a press must be let
+// go well within that: on a loaded machine the page saw holds of 150 ms
+// come 190 to 211 ms long, counted twice.
+export const HOLD_MS = 100;
 export const CLICK_MS = 50;                 // a click where the program polls without pause
 // The closing notice: [row, column of its first character, colour] of each
 // line (1-based); every other row stays blank; the cursor ends at column 15, row 14.
@@ -56,7 +60,7 @@ export function mark(hot, colour) {
 export const hasMarks = (marks) => (p) => {
   const missing = [...marks].filter(([xy, c]) => p.at(...xy.split(',').map(Number)) !== c);
   return missing.length ? `marks missing at ${missing.map(([xy]) => xy).join(' ')}; the drawing area holds ${
-    describe(p.ink(...INTERIOR, [cursorBox(PARK)]), 24)}` : '';
+    describe(p.ink(...INTERIOR, [cursorBox(PARK)]), 64)}` : '';
 };
 
 // The palette's swatch k (1 to 15): its rectangle, and which one the white
@@ -159,6 +163,18 @@ function tapAudio() {
   };
 }
 
+// How long each press was held as the page saw it (its events' times, ms),
+// for a picture waited for in vain: the tests' holds stretch on a loaded
+// machine, and a longer one means something to the program.
+function recordHolds() {
+  window.velmorHolds = [];
+  const down = new Map();
+  addEventListener('pointerdown', (e) => down.set(e.button, e.timeStamp), true);
+  addEventListener('pointerup', (e) => {
+    if (down.has(e.button)) window.velmorHolds.push(Math.round(e.timeStamp - down.get(e.button)));
+  }, true);
+}
+
 // The tab hidden and shown as the test says: headless Chromium never hides a
 // tab, so document.hidden and visibilityState answer this switch.
 function switchableVisibility() {
@@ -198,6 +214,7 @@ export async function openVelmorIn(context, url, options = {}) {
   });
   if (options.hear !== false) await page.addInitScript(tapAudio);
   await page.addInitScript(switchableVisibility);
+  await page.addInitScript(recordHolds);
   for (const script of options.init || []) await page.addInitScript(script);
   if (options.route) await options.route(page);
   await page.goto(url);
@@ -359,7 +376,10 @@ export class Velmor {
       const p = await this.picture();
       reason = condition(p);
       if (!reason) return p;
-      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}: ${reason}`);
+      if (Date.now() > deadline) {
+        const holds = await this.page.evaluate(() => window.velmorHolds).catch(() => null);
+        throw new Error(`timed out waiting for ${what}: ${reason} (the presses' holds as the page saw them: ${holds} ms)`);
+      }
       await this.page.waitForTimeout(15);
     }
   }
