@@ -124,7 +124,8 @@ test('the tab order: the stage first, then the bar, and out again both ways', as
     // The bar's buttons that can take the focus, in the page's order.
     const bar = await v.page.evaluate(() => [...document.querySelectorAll('#bar button')]
       .filter((b) => !b.hidden && !b.disabled && b.offsetParent !== null).map((b) => b.id));
-    assert.deepEqual(bar.slice(0, 4), ['fullscreen', 'slower', 'faster', 'save']);
+    // (Faster is off at full speed, where the page starts.)
+    assert.deepEqual(bar.slice(0, 3), ['fullscreen', 'slower', 'save']);
     const order = [];
     for (let i = 0; i <= bar.length; i++) {
       await v.page.keyboard.press('Tab');
