@@ -175,7 +175,11 @@ def ended_while_recording(how, paced):
                       % (lit(got[-1][1]), before))
                 counts = [lit(rows) for _, rows in got]
                 growing = [c for c in counts if 100 < c < max(counts) * 0.9]
-                check(len(growing) >= (10 if paced else 5), "frames of the figure growing: %s" % counts)
+                # At full pace the growth is in the frames taken at 2 000,
+                # 4 000, 8 000 ... dots: four of them (to 16 000) come before
+                # the triangle has 90% of its pixels, whatever the build's
+                # speed; a frame of the clock's may fall between them or not.
+                check(len(growing) >= (10 if paced else 4), "frames of the figure growing: %s" % counts)
         finally:
             folders.stop()
     return test
