@@ -26,4 +26,5 @@ void PowerOnMachine(Host& host) {
   MouseDriverPowerOn();
   Pointer = PointerState{};
   Turns = TurnState{};
+  Hold = HoldState{};
 }

@@ -20,6 +20,7 @@ MouseDriverState MouseDriver;
 MousePollState MousePoll;
 PointerState Pointer;
 TurnState Turns;
+HoldState Hold;
 Host* MachineHost = nullptr;
 void (*WindowCloseHandler)() = nullptr;
 

@@ -14,6 +14,7 @@
 #include <span>
 
 #include "machine/console/console.h"
+#include "machine/drawing_hold.h"
 #include "machine/graphics/plot_window.h"
 #include "machine/graphics/surface_state.h"
 #include "machine/interrupts/registers.h"
@@ -60,6 +61,7 @@ extern PointerState Pointer;
 
 // ---- the host's turns and the drawing's pace ----
 extern TurnState Turns;
+extern HoldState Hold;  // pause, steps and rest
 
 // ---- the host behind the seam ----
 extern Host* MachineHost;

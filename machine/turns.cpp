@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "machine/drawing_hold.h"
 #include "machine/mousedriver/pointer_input.h"
 #include "machine/state.h"
 
@@ -11,7 +12,7 @@ using namespace machine;
 
 namespace {
 
-constexpr uint32_t PaceSteps[] = {0, 1'000'000, 100'000, 10'000, 1'000};  // full first, then slower
+constexpr uint32_t PaceSteps[] = {0, 1'000'000, 100'000, 10'000, 1'000, 100, 10, 1};  // full first, then slower
 constexpr int PaceStepCount = sizeof PaceSteps / sizeof PaceSteps[0];
 
 // The polls the current batch has served so far.
@@ -24,7 +25,7 @@ void StartBatch(unsigned polls) {
 
 // At a set pace, the drawn polls are due at paceFromUs + dots / pace: the
 // host waits until then, or until input comes.
-uint64_t PacedUntil(Host& host, uint64_t drawn) {
+uint64_t PacedUntil(Host& host, uint64_t drawn, uint32_t pace) {
   TurnState& t = Turns;
   const uint64_t now = host.NowUs();
   if (!t.pacing) {
@@ -33,7 +34,7 @@ uint64_t PacedUntil(Host& host, uint64_t drawn) {
     t.paceDots = 0;
   }
   t.paceDots += drawn;
-  uint64_t due = t.paceFromUs + t.paceDots * 1'000'000 / t.pace;
+  uint64_t due = t.paceFromUs + t.paceDots * 1'000'000 / pace;
   if (due + PaceCatchUpUs < now) {
     t.paceFromUs = now;
     t.paceDots = 0;
@@ -59,12 +60,13 @@ void TakeTurn() {
     t.lastTurnUs = host.NowUs();
     host.Turn(Activity::Polling, 0);
   } else if (drew) {
-    const bool paced = t.pace != 0;
+    const uint32_t pace = DrawingTurnPace(host, t.pace);  // holds a paused drawing
+    const bool paced = pace != 0;
     if (!paced) t.pacing = false;
-    if (host.TurnAtEveryPoll()) {
+    if (host.TurnAtEveryPoll() || MachinePaused()) {
       t.interval = 1;
     } else if (paced) {
-      t.interval = std::clamp<unsigned>(t.pace / PacedTurnsPerSecond, 1, MaxPollsPerTurn);
+      t.interval = std::clamp<unsigned>(pace / PacedTurnsPerSecond, 1, MaxPollsPerTurn);
     } else {
       // Ever more polls a turn, as long as a turn's polls take less than
       // MaxTurnSpanUs on the host's clock; on a slow machine or build, fewer.
@@ -76,8 +78,11 @@ void TakeTurn() {
       else if (span < MaxTurnSpanUs / 2)
         t.interval = std::min(t.interval * 2, MaxPollsPerTurn);
     }
-    host.Turn(Activity::Drawing, paced ? PacedUntil(host, polled) : 0);
+    const uint64_t untilUs = paced ? PacedUntil(host, polled, pace) : RestingUntilUs(host);
+    host.Turn(Activity::Drawing, untilUs);
+    if (!paced && untilUs != 0) t.lastTurnUs = host.NowUs();  // a rest's wait is no turn's span
   } else {
+    DrawingStopped();
     t.pacing = false;
     t.interval = 1;
     t.lastTurnUs = host.NowUs();
@@ -135,6 +140,7 @@ void MachineDelay(uint32_t milliseconds) {
   Turns.delayed = true;
   PollSoon();
   Turns.toTurn = 1;  // the poll after the delay is the host's turn, however far a drawing had counted
+  DrawingStopped();
   const uint64_t deadline = host.NowUs() + uint64_t{milliseconds} * 1000;
   do host.Turn(Activity::Delaying, deadline);
   while (host.NowUs() < deadline);
@@ -149,6 +155,8 @@ uint32_t MachinePaceStep(int direction) {
   i = std::clamp(i - direction, 0, PaceStepCount - 1);  // slower is further down the list
   Turns.pace = PaceSteps[i];
   Turns.pacing = false;
+  MachineUserActive();  // a resting figure wakes
+  UpdateDotMarking();
   PollSoon();  // the next poll's turn takes the new pace
   return Turns.pace;
 }
