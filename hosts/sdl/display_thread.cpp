@@ -128,7 +128,8 @@ void DisplayThread::MovePointer(int x, int y) {
   Wake();
 }
 
-void DisplayThread::ShowPace(uint32_t dotsPerSecond) {
+void DisplayThread::ShowPace(uint32_t dotsPerSecond, bool paused) {
+  paused_.store(paused, std::memory_order_relaxed);
   pace_.store(dotsPerSecond, std::memory_order_release);
   std::lock_guard lock(m_);
   Wake();
@@ -240,9 +241,12 @@ void DisplayThread::Run() {
       Answer();
       busyFromNs_ = MonotonicNs();  // opening is not a pause in reading a running window's events
     }
-    if (const uint32_t pace = pace_.load(std::memory_order_acquire); pace != titlePace_) {
+    const uint32_t pace = pace_.load(std::memory_order_acquire);
+    const bool paused = paused_.load(std::memory_order_relaxed);
+    if (pace != titlePace_ || paused != titlePaused_) {
       titlePace_ = pace;
-      window_.SetTitle(PaceTitle(pace));  // kept for a window opened later, too
+      titlePaused_ = paused;
+      window_.SetTitle(PaceTitle(pace, paused));  // kept for a window opened later, too
     }
     uint64_t warpTicket;
     int wx, wy;

@@ -1,8 +1,9 @@
 // The pace in the window's title.
 #include "hosts/sdl/pace_title.h"
 
-std::string PaceTitle(uint32_t dotsPerSecond) {
+std::string PaceTitle(uint32_t dotsPerSecond, bool paused) {
   std::string title = "Velmor";
+  if (paused) return title + " \u2014 paused";
   if (dotsPerSecond == 0) return title;
   const std::string digits = std::to_string(dotsPerSecond);
   title += " \u2014 ";  // em dash

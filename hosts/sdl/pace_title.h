@@ -5,5 +5,5 @@
 #include <cstdint>
 #include <string>
 
-// dotsPerSecond 0 is full pace.
-std::string PaceTitle(uint32_t dotsPerSecond);
+// dotsPerSecond 0 is full pace; a paused drawing says so ("Velmor — paused").
+std::string PaceTitle(uint32_t dotsPerSecond, bool paused = false);

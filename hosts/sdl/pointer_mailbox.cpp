@@ -13,6 +13,9 @@ void PointerMailbox::Take(Input& in) {
   std::swap(in.events, in_.events);
   std::swap(in.paceSteps, in_.paceSteps);
   in.saves = std::exchange(in_.saves, 0u);
+  in.holds.clear();
+  std::swap(in.holds, in_.holds);
+  in.keyPressed = std::exchange(in_.keyPressed, false);
   in.closeAsked = std::exchange(in_.closeAsked, false);
   in.pictureLost = std::exchange(in_.pictureLost, false);
   lastWasMove_ = false;
@@ -86,6 +89,18 @@ void PointerMailbox::PaceAsked(int direction) {
     in_.paceSteps.push_back(static_cast<int8_t>(direction < 0 ? -1 : 1));
     return true;
   });
+}
+
+void PointerMailbox::HoldAsked(bool step) {
+  Post([&] {
+    if (in_.holds.size() >= MaxPaceSteps) return false;
+    in_.holds.push_back(step);
+    return true;
+  });
+}
+
+void PointerMailbox::KeyPressed() {
+  Post([&] { return in_.keyPressed = true; });
 }
 
 void PointerMailbox::SaveAsked() {

@@ -1,7 +1,7 @@
 // The window's input on its way from the display thread to the program's:
 // what the pointer did, in order, each stamped with the time the display
 // thread read it (the host's monotonic clock, µs), the window's close request,
-// the pace keys' steps and the Ctrl+S presses, and the program's own cursor
+// the pace keys' steps, the pause and step keys, the Ctrl+S presses, and the program's own cursor
 // moves, which the display thread carries out.
 // The program's thread finds out whether anything is new with one atomic
 // load, and can wait for news.
@@ -26,6 +26,8 @@ class PointerMailbox final : public PointerSink {
     bool pictureLost = false;       // send the picture again, changed or not
     std::vector<int8_t> paceSteps;  // -1 slower, +1 faster, in the order pressed
     unsigned saves = 0;             // Ctrl+S presses: a picture saved for each
+    std::vector<bool> holds;        // P (false) and `.` (true) presses, in order
+    bool keyPressed = false;        // any key
   };
 
   // ---- the program's thread ----
@@ -44,6 +46,8 @@ class PointerMailbox final : public PointerSink {
   void PictureLost() override;
   void PaceAsked(int direction) override;
   void SaveAsked() override;
+  void HoldAsked(bool step) override;
+  void KeyPressed() override;
   // A warp the program asked for and the display thread has not made yet.
   bool WarpWanted(uint64_t& ticket, int& x, int& y);
   void WarpMade(uint64_t ticket);

@@ -4,7 +4,7 @@
 // visible picture when the picture changed and a refresh has passed, and
 // waits as long as the machine allows, until input comes; also the time of
 // day, the speaker, the terminal, and the end of the process. The window's
-// keys come through the same mailbox: the pace steps are applied here, on
+// keys come through the same mailbox: the pace steps, pause and steps are applied here, on
 // the machine's own thread, and the pace in force goes back to the display
 // thread for the title; a save takes a copy of the drawing here and leaves
 // the rest to the saver's worker (save_picture.h).
@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/common/newest_dot_mark.h"
 #include "hosts/sdl/bench_hooks.h"
 #include "hosts/sdl/display_thread.h"
 #include "hosts/sdl/monotonic.h"
@@ -84,10 +85,16 @@ void SdlHost::TakeInput() {
   display_.Mailbox().Take(input_);
   for (const PointerEvent& e : input_.events) MachinePointer(e);
   if (input_.pictureLost) mustPresent_ = true;
-  if (!input_.paceSteps.empty()) {
-    uint32_t pace = 0;
-    for (const int8_t step : input_.paceSteps) pace = MachinePaceStep(step);
-    display_.ShowPace(pace);
+  if (input_.keyPressed) MachineUserActive();
+  for (const bool step : input_.holds) {
+    if (step)
+      MachineStep();
+    else
+      MachinePause(!MachinePaused());
+  }
+  if (!input_.paceSteps.empty() || !input_.holds.empty()) {
+    for (const int8_t step : input_.paceSteps) MachinePaceStep(step);
+    display_.ShowPace(MachinePace(), MachinePaused());
   }
   for (unsigned i = 0; i < input_.saves; ++i) {  // each press a file, even two in one turn
     std::vector<uint8_t> drawing(PicturePixels);
@@ -102,6 +109,7 @@ void SdlHost::PresentIfDue(int64_t now) {
   lastFrameNs_ = now;
   mustPresent_ = false;
   MachineTakePicture(display_.FrameSlot());
+  MarkNewestDot(display_.FrameSlot());  // over the shown picture only
   display_.PostFrame();
 }
 

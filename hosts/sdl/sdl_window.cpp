@@ -341,11 +341,14 @@ void PictureWindow::Handle(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       if (e.key.windowID != windowId_) break;
+      sink_.KeyPressed();
       switch (WindowKeyOf(e.key)) {  // no key goes any further: the program reads no keyboard
         case WindowKey::FullScreen: ToggleFullScreen(); break;
         case WindowKey::Slower: sink_.PaceAsked(-1); break;
         case WindowKey::Faster: sink_.PaceAsked(+1); break;
         case WindowKey::SavePicture: sink_.SaveAsked(); break;
+        case WindowKey::Pause: sink_.HoldAsked(false); break;
+        case WindowKey::Step: sink_.HoldAsked(true); break;
         case WindowKey::None: break;
       }
       break;

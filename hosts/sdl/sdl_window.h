@@ -33,6 +33,8 @@ class PointerSink {
   virtual void PictureLost() = 0;             // the texture is gone: a fresh picture is needed
   virtual void PaceAsked(int direction) = 0;  // -1 a step slower, +1 a step faster
   virtual void SaveAsked() = 0;               // Ctrl+S
+  virtual void HoldAsked(bool step) = 0;      // P (false) or `.` (true): pause or resume, one dot
+  virtual void KeyPressed() = 0;              // any key pressed in the window: a resting figure wakes
 
  protected:
   ~PointerSink() = default;
