@@ -3,6 +3,7 @@
 #include "machine/drawing_hold.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "machine/graphics/surface.h"
 #include "machine/host.h"
@@ -89,7 +90,7 @@ uint64_t RestingUntilUs(Host& host) {
 }
 
 void DrawingStopped() {
-  Plot.newest = -1;
+  std::memset(NewestPlace, 0, sizeof NewestPlace);
   if (Hold.resting || Hold.litCheckUs != 0) EndRest();
 }
 
@@ -109,9 +110,11 @@ void MachineStep() {
 }
 
 bool MachineNewestDot(int& x, int& y) {
-  if (!Plot.marking || Plot.newest < 0) return false;
-  x = Plot.newest % PictureWidth;
-  y = Plot.newest / PictureWidth;
+  if (!Plot.marking || (NewestPlace[2] & 0x80) == 0) return false;
+  const unsigned at =
+      unsigned{NewestPlace[0]} | unsigned{NewestPlace[1]} << 8 | (unsigned{NewestPlace[2]} & 0x7F) << 16;
+  x = static_cast<int>(at % PictureWidth);
+  y = static_cast<int>(at / PictureWidth);
   return true;
 }
 

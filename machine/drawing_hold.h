@@ -22,23 +22,23 @@
 
 class Host;
 
-constexpr uint32_t MarkedPaceMax = 100;     // dots/s: at this pace and slower the newest dot is kept
-constexpr uint64_t RestCheckUs = 250'000;   // the lit pixels counted this often at full pace (µs)
-constexpr uint64_t RestQuietUs = 3'000'000; // grown this little for this long: the figure rests (µs)
-constexpr uint32_t RestGrowthShare = 10'000; // at most one lit pixel in this many newly lit
+constexpr uint32_t MarkedPaceMax = 100;       // dots/s: at this pace and slower the newest dot is kept
+constexpr uint64_t RestCheckUs = 250'000;     // the lit pixels counted this often at full pace (µs)
+constexpr uint64_t RestQuietUs = 3'000'000;   // grown this little for this long: the figure rests (µs)
+constexpr uint32_t RestGrowthShare = 10'000;  // at most one lit pixel in this many newly lit
 constexpr int RestSamples = RestQuietUs / RestCheckUs + 1;
-constexpr uint64_t RestBurstUs = 10'000;     // at rest, drawn this long (µs)
+constexpr uint64_t RestBurstUs = 10'000;      // at rest, drawn this long (µs)
 constexpr uint64_t RestPeriodUs = 1'000'000;  // every this long (µs)
 
 struct HoldState {
   bool paused = false;
-  unsigned steps = 0;          // steps asked and not yet drawn
+  unsigned steps = 0;  // steps asked and not yet drawn
   bool resting = false;
-  uint64_t litCheckUs = 0;     // host clock: the lit pixels' next count (0: none counted yet)
+  uint64_t litCheckUs = 0;         // host clock: the lit pixels' next count (0: none counted yet)
   uint32_t lit[RestSamples] = {};  // lit pixels at the last counts, oldest first
   int counts = 0;                  // of them
-  uint32_t presses = 0;        // the pointer's presses when the rest began
-  uint64_t burstFromUs = 0;    // host clock: the rest's current burst began then
+  uint32_t presses = 0;            // the pointer's presses when the rest began
+  uint64_t burstFromUs = 0;        // host clock: the rest's current burst began then
 };
 
 // Whether putpixel should keep the newest dot's place now; updates the plot window.

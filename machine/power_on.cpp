@@ -17,6 +17,7 @@ void PowerOnMachine(Host& host) {
   Plot = PlotWindow{};  // closed
   std::memset(FrameBuffer, 0, sizeof FrameBuffer);
   SurfaceTouched = false;
+  std::memset(NewestPlace, 0, sizeof NewestPlace);
   PictureDirty = true;
   Substitutes = ImageSubstitutes{};
   InitConsole();  // the text screen as the process finds it: blank, grey on black

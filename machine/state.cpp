@@ -8,6 +8,7 @@ SurfaceState Surface;
 ColourNumber FrameBuffer[PicturePixels];
 PlotWindow Plot;
 bool SurfaceTouched = false;
+ColourNumber NewestPlace[3] = {};
 bool PictureDirty = true;
 ImageSubstitutes Substitutes;
 ConsoleModel Console;

@@ -43,6 +43,9 @@ extern SurfaceState Surface;
 extern ColourNumber FrameBuffer[PicturePixels];  // row-major
 extern PlotWindow Plot;                          // putpixel's clip test, worked out from Surface
 extern bool SurfaceTouched;                      // set by every drawing operation (a single store)
+// The framebuffer index putpixel last wrote on its clipped path, low byte
+// first, bit 7 of the last byte set when one is kept (machine/drawing_hold.h).
+extern ColourNumber NewestPlace[3];
 extern bool PictureDirty;  // the visible picture (drawing or cursor) changed since the host last took it
 extern ImageSubstitutes Substitutes;
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int NewestDotRingPixels = 4;  // the ring's radius, picture pixels
+constexpr int NewestDotRingPixels = 4;   // the ring's radius, picture pixels
 constexpr uint8_t NewestDotColour = 15;  // white; on a white dot's own colour, yellow
 
 // Draws the ring into `picture` (PicturePixels colour numbers, as

@@ -15,8 +15,8 @@
 #include "hosts/common/program_doing.h"
 #include "machine/host.h"
 
-constexpr uint64_t ReplayGapUs = 250'000;   // between two presses
-constexpr uint64_t ReplayHoldUs = 50'000;   // each press held this long (under the 200 ms of a held point)
+constexpr uint64_t ReplayGapUs = 250'000;  // between two presses
+constexpr uint64_t ReplayHoldUs = 50'000;  // each press held this long (under the 200 ms of a held point)
 // New in the main screen's strip, picture pixels.
 constexpr int ReplayNewX = 511, ReplayNewY = 9;
 
@@ -38,8 +38,8 @@ class PointsReplay {
   void Press(int x, int y, uint16_t buttons, std::vector<PointerEvent>& out);
   std::vector<FigurePoint> points_;
   Step step_ = Done;
-  size_t next_ = 0;      // the point to press next
-  bool holding_ = false; // a press made, its release due at nextUs_
+  size_t next_ = 0;       // the point to press next
+  bool holding_ = false;  // a press made, its release due at nextUs_
   uint64_t nextUs_ = 0;
   uint64_t nowUs_ = 0;
   int x_ = 0, y_ = 0;

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "hosts/common/newest_dot_mark.h"
+#include "hosts/common/points_replay.h"
+#include "hosts/common/program_doing.h"
 #include "hosts/sdl/bench_hooks.h"
 #include "hosts/sdl/display_thread.h"
 #include "hosts/sdl/monotonic.h"
@@ -60,18 +62,31 @@ class SdlHost final : public Host {
     saver_.Finish();
   }
   DisplayThread& Display() { return display_; }
+  void ReplayPoints(std::vector<FigurePoint> points) { replay_.Arm(std::move(points)); }
 
  private:
   void TakeInput();
   bool PictureChanged() const { return mustPresent_ || MachinePictureChanged(); }
   void PresentIfDue(int64_t now);
 
+  void Replay();
+
   DisplayThread display_;
   PictureSaver saver_;
+  ProgramDoingTracker doing_;
+  PointsReplay replay_;  // --points: pressed through the pointer after Go
+  std::vector<PointerEvent> replayed_;
   PointerMailbox::Input input_;
   bool mustPresent_ = true;  // a new window, or its picture lost: present even if unchanged
   int64_t lastFrameNs_ = 0;
+  uint16_t heldByUser_ = 0;  // the buttons the user's own events hold
 };
+
+void SdlHost::Replay() {
+  replayed_.clear();
+  replay_.Turn(doing_.Doing(), NowUs(), replayed_);
+  for (const PointerEvent& e : replayed_) MachinePointer(e);
+}
 
 bool SdlHost::OpenWindow() {
   if (!display_.OpenWindow()) return false;
@@ -83,7 +98,12 @@ bool SdlHost::OpenWindow() {
 
 void SdlHost::TakeInput() {
   display_.Mailbox().Take(input_);
-  for (const PointerEvent& e : input_.events) MachinePointer(e);
+  for (const PointerEvent& e : input_.events) {
+    if (e.buttons & ~heldByUser_) replay_.UserActed();  // the user's own press: the replay hands over
+    heldByUser_ = e.buttons;
+    MachinePointer(e);
+  }
+  if (input_.keyPressed) replay_.UserActed();
   if (input_.pictureLost) mustPresent_ = true;
   if (input_.keyPressed) MachineUserActive();
   for (const bool step : input_.holds) {
@@ -113,9 +133,14 @@ void SdlHost::PresentIfDue(int64_t now) {
   display_.PostFrame();
 }
 
-void SdlHost::Turn(Activity, uint64_t untilUs) {
+void SdlHost::Turn(Activity activity, uint64_t untilUs) {
   PointerMailbox& mail = display_.Mailbox();
   if (mail.HasNews()) TakeInput();
+  doing_.Note(activity, activity == Activity::Polling && untilUs > NowUs());
+  if (replay_.Waiting()) {
+    Replay();
+    if (const uint64_t next = replay_.NextUs(); next != 0 && next < untilUs) untilUs = std::max(next, NowUs());
+  }
   const int64_t untilNs = static_cast<int64_t>(untilUs) * 1000;
   int64_t now = MonotonicNs();
   if (!display_.WindowOpen()) {
@@ -166,6 +191,10 @@ Host& SdlHostInstance() {
 }
 
 void UseSdlHost() { PowerOnMachine(SdlHostInstance()); }
+
+void SdlReplayPoints(std::vector<FigurePoint> points) {
+  static_cast<SdlHost&>(SdlHostInstance()).ReplayPoints(std::move(points));
+}
 
 void StopSdlHost() {
   if (host != nullptr) host->Stop();

@@ -25,5 +25,4 @@ struct PlotWindow {
   unsigned spanX = PictureWidth - 1, spanY = PictureHeight - 1;  // pixels
   int origin = 0;                                                // the viewport's top-left pixel as a framebuffer index
   bool marking = false;  // putpixel keeps its place (takes the clipped path): machine/drawing_hold.h
-  int newest = -1;       // framebuffer index putpixel last wrote on its clipped path; -1 none
 };

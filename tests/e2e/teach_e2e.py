@@ -1,0 +1,105 @@
+"""End-to-end tests of a drawing taught step by step and of a figure given
+as points, on the real velmor binary under Xvfb: `--points` replays the
+points through the pointer once Go is clicked (each mark read from the
+screen as it appears, a beep each, then the figure); a text that cannot be
+read is said on standard error and Velmor starts as usual; P pauses the
+drawing (the title says so, the picture holds), `.` draws a dot at a time
+and P resumes. Usage: teach_e2e.py TEST BINARY"""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import Failure, check, run_test_from_command_line, wait_for  # noqa: E402
+from velmor_e2e import (GO, INTERIOR, LEFT, CLICK, STRIP_START, Session, enter_drawing,  # noqa: E402
+                        go_to_point_selection, mark, place_point, wait_picture, wait_title)
+
+POINTS = [(320, 60), (40, 320), (600, 320)]
+TEXT = "320,60;40,320;600,320"
+
+
+def with_args(binary, *args):
+    """The pane runs the binary's path in single quotes: the arguments follow it, each quoted."""
+    return binary + "' " + " ".join("'%s'" % a for a in args) + " '"
+
+
+def test_points_replay(binary):
+    """After Go the host presses New, the three points and the right button:
+    each mark appears where the text says, in order, and the figure grows."""
+    with Session(with_args(binary, "--points", TEXT)) as s:
+        w = s.w
+        wait_title(w)
+        time.sleep(0.5)
+        check(w.picture().count(1, *INTERIOR) == 0, "nothing is replayed before Go")
+        w.press(*GO, button=LEFT, hold=CLICK)
+        marks = {}
+        for k, (x, y) in enumerate(POINTS, 1):
+            marks.update(mark((x - 8, y - 8), k))
+            wait_picture(w, "point %d's mark at %d,%d" % (k, x, y),
+                         lambda p: "" if all(p(px, py) == c for (px, py), c in marks.items()) else "not yet", 5)
+        w.wait_pointer(STRIP_START, "the drawing's strip after the replay")
+        wait_picture(w, "the figure growing",
+                     lambda p: "" if len(p.ink(*INTERIOR)) > 5000 else "%d pixels" % len(p.ink(*INTERIOR)), 5)
+        check(s.pane.status() is None, "the program ended (status %s)" % s.pane.status())
+
+
+def test_points_unreadable(binary):
+    """A text that cannot be read: one line on standard error saying what is
+    wrong, and the title screen as ever, nothing replayed."""
+    with Session(with_args(binary, "--points", "320,60;700,60")) as s:
+        wait_title(s.w)
+        want = b"velmor: Point 2 (700,60) is outside the drawing area"
+        wait_for("the message on the terminal", lambda: want in s.pane.written(), 5)
+        go_to_point_selection(s.w)  # the user's own clicks work as ever
+
+
+def changed(a, b):
+    return [(x, y) for y in range(INTERIOR[1], INTERIOR[3] + 1) for x in range(INTERIOR[0], INTERIOR[2] + 1)
+            if a(x, y) != b(x, y)]
+
+
+def test_pause_key(binary):
+    """P pauses the drawing: the title says paused and the picture holds; `.`
+    changes only the few pixels of a dot and the ring that marks it; P again
+    resumes and the figure grows."""
+    with Session(binary) as s:
+        w = s.w
+        wait_title(w)
+        go_to_point_selection(w)
+        for k, (x, y) in enumerate(POINTS, 1):
+            place_point(w, (x - 8, y - 8), k, {} if k == 1 else placed)
+            placed = {}
+            for j, (px, py) in enumerate(POINTS[:k], 1):
+                placed.update(mark((px - 8, py - 8), j))
+        w.keys("p")  # paused before the figure starts: its first dots come one a step
+        wait_for("the title saying paused", lambda: w.title() == "Velmor \u2014 paused", 5)
+        enter_drawing(w)
+        time.sleep(0.3)
+        before = w.picture()
+        time.sleep(0.5)
+        held = w.picture()
+        check(not changed(before, held), "the picture changed while paused: %s" % changed(before, held)[:8])
+        check(len(held.ink(*INTERIOR)) < 200, "%d pixels lit while paused" % len(held.ink(*INTERIOR)))
+        last = held
+        moved = 0
+        for step in range(5):
+            w.keys("period")
+            wait_for("step %d's picture" % step, lambda: bool(changed(last, w.picture())), 5)
+            time.sleep(0.1)
+            now = w.picture()
+            diff = changed(last, now)
+            # A dot, and the ring (a circle 4 pixels round, 1 wide) moved from the last dot to it.
+            check(len(diff) <= 2 * 40 + 1, "step %d changed %d pixels: %s" % (step, len(diff), diff[:8]))
+            xs, ys = [x for x, _ in diff], [y for _, y in diff]
+            moved += max(xs) - min(xs) > 9 or max(ys) - min(ys) > 9
+            last = now
+        check(moved > 0, "the ring never moved with the dots")
+        w.keys("p")
+        wait_for("the title after resuming", lambda: w.title() == "Velmor", 5)
+        wait_picture(w, "the figure growing again",
+                     lambda p: "" if len(p.ink(*INTERIOR)) > 5000 else "%d pixels" % len(p.ink(*INTERIOR)), 5)
+
+
+if __name__ == "__main__":
+    run_test_from_command_line(globals())
