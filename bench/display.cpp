@@ -25,7 +25,7 @@ bool EnsureDisplay() {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
     if (std::freopen("/dev/null", "w", stderr) == nullptr) _exit(127);  // Xvfb talks on standard error
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
            static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -20,6 +20,7 @@
 #include "machine/graphics/surface.h"
 #include "machine/host.h"
 #include "machine/mousedriver/mouse_driver.h"
+#include "program/app/app_procedures.h"
 #include "program/app/app_state.h"
 #include "program/app/velmor.h"
 #include "program/mouse/mouse.h"
@@ -146,7 +147,7 @@ class Probe final : public Host {
   bool TurnAtEveryPoll() const override { return inner->TurnAtEveryPoll(); }
   void CursorMoved(int x, int y) override { inner->CursorMoved(x, y); }
   TimeOfDay Clock() override { return inner->Clock(); }
-  void Tone(uint16_t hertz, uint32_t period) override { inner->Tone(hertz, period); }
+  void Tone(uint16_t hertz, uint32_t period, uint64_t atUs) override { inner->Tone(hertz, period, atUs); }
   int ConsoleColumns() override { return inner->ConsoleColumns(); }
   int ConsoleRows() override { return inner->ConsoleRows(); }
   void ConsoleClear(int f, int b) override { inner->ConsoleClear(f, b); }

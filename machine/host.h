@@ -46,18 +46,26 @@ class Host {
   // headless host's virtual clock) answers true: it gets a turn at every poll.
   virtual bool TurnAtEveryPoll() const { return false; }
   // Called when the program has moved the driver's cursor (SetMousePos), in
-  // picture pixels; a host that can move its pointer follows.
-  virtual void CursorMoved(int x, int y) = 0;
+  // picture pixels; a host that can move its pointer follows. A host that
+  // cannot (a browser, memory) leaves it: the driver keeps the cursor where
+  // the program put it until the pointer moves (mousedriver/pointer_input.h).
+  virtual void CursorMoved(int /*x*/, int /*y*/) {}
 
   virtual TimeOfDay Clock() = 0;
 
   // The speaker: hertz is what the program asked for, period the timer
-  // count (PitClockHz / period Hz is heard); period 0 means silence.
-  virtual void Tone(uint16_t hertz, uint32_t period) = 0;
+  // count (PitClockHz / period Hz is heard); period 0 means silence. atUs
+  // is when the change belongs on the host's clock (NowUs): the program's
+  // own time, which after a delay that ended late is still the delay's
+  // deadline (machine/turns.h), so a tone lasts exactly what the program
+  // asked for however late the host woke. It never goes back and is at
+  // most NowUs; a host plays the change at that time on its audio clock.
+  virtual void Tone(uint16_t hertz, uint32_t period, uint64_t atUs) = 0;
 
-  // The text console, as the console model drives it (columns and rows 1-based).
-  virtual int ConsoleColumns() = 0;
-  virtual int ConsoleRows() = 0;
+  // The text console, as the console model drives it (columns and rows
+  // 1-based). Its size is the host's terminal's; 80 × 25 unless a host has one.
+  virtual int ConsoleColumns() { return 80; }
+  virtual int ConsoleRows() { return 25; }
   virtual void ConsoleClear(int foreground, int background) = 0;
   virtual void ConsoleMove(int column, int row) = 0;
   virtual void ConsoleText(std::string_view text, int foreground, int background) = 0;

@@ -8,18 +8,22 @@
 // software interrupt), mousedriver/ (the driver behind interrupt 33h and the
 // pointer's presses), turns.h (the host's turns and the pace). Hosts reach
 // the machine only through machine/host.h; the program only through graph.h,
-// crt.h and intr.h.
+// crt.h and intr.h, whose inline fast paths see only the three small headers
+// of the state they need (graphics/plot_state.h, console/random_seed.h,
+// mousedriver/poll_answer.h), which this one includes.
 #pragma once
 #include <cstdint>
 #include <span>
 
 #include "machine/console/console.h"
+#include "machine/console/random_seed.h"
 #include "machine/drawing_hold.h"
-#include "machine/graphics/plot_window.h"
+#include "machine/graphics/plot_state.h"
 #include "machine/graphics/surface_state.h"
 #include "machine/interrupts/registers.h"
 #include "machine/mousedriver/driver_state.h"
 #include "machine/mousedriver/pointer_input.h"
+#include "machine/mousedriver/poll_answer.h"
 #include "machine/picture.h"
 #include "machine/turns.h"
 
@@ -40,26 +44,19 @@ namespace machine {
 
 // ---- graphics surface ----
 extern SurfaceState Surface;
-extern ColourNumber FrameBuffer[PicturePixels];  // row-major
-extern PlotWindow Plot;                          // putpixel's clip test, worked out from Surface
-extern bool SurfaceTouched;                      // set by every drawing operation (a single store)
-// The framebuffer index putpixel last wrote on its clipped path, low byte
-// first, bit 7 of the last byte set when one is kept (machine/drawing_hold.h).
-extern ColourNumber NewestPlace[3];
+// FrameBuffer, Plot, SurfaceTouched, NewestPlace: plot_state.h
 extern bool PictureDirty;  // the visible picture (drawing or cursor) changed since the host last took it
 extern ImageSubstitutes Substitutes;
 
 // ---- console and run-time ----
 extern ConsoleModel Console;
-// The random source's seed: a data symbol of its plain name, so the drawing
-// rate can be read from outside the process.
-extern "C" uint32_t RandSeed;
+// RandSeed: random_seed.h
 
 // ---- software interrupt and mouse driver ----
 extern InterruptWatcher InterruptMonitor;
 extern SegmentTable Segments;
 extern MouseDriverState MouseDriver;
-extern MousePollState MousePoll;
+// MousePoll: poll_answer.h
 extern PointerState Pointer;
 
 // ---- the host's turns and the drawing's pace ----

@@ -51,6 +51,7 @@ void TakeTurn() {
   const bool drew = TakeDrawn();
   const bool delayed = t.delayed;
   t.delayed = false;
+  if (!delayed) t.behindUs = 0;  // the program waits or draws: its time is the host's again
   if (delayed) {
     // The delay has just taken the input and presented: this poll keeps the
     // program's own pace (point selection's), and is neither an idle loop's
@@ -141,9 +142,16 @@ void MachineDelay(uint32_t milliseconds) {
   PollSoon();
   Turns.toTurn = 1;  // the poll after the delay is the host's turn, however far a drawing had counted
   DrawingStopped();
-  const uint64_t deadline = host.NowUs() + uint64_t{milliseconds} * 1000;
+  const uint64_t deadline = ProgramTimeUs() + uint64_t{milliseconds} * 1000;
   do host.Turn(Activity::Delaying, deadline);
   while (host.NowUs() < deadline);
+  const uint64_t late = host.NowUs() - deadline;
+  Turns.behindUs = late <= DelayCatchUpUs ? late : 0;
+}
+
+uint64_t ProgramTimeUs() {
+  const uint64_t now = CurrentHost().NowUs();
+  return now > Turns.behindUs ? now - Turns.behindUs : 0;
 }
 
 uint32_t MachinePace() { return Turns.pace; }

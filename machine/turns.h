@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "machine/host.h"
-#include "machine/interrupts/registers.h"
+#include "machine/mousedriver/poll_answer.h"
 
 constexpr unsigned MaxPollsPerTurn = 16384;  // a drawing's host turn every 45 to 70 µs on a desktop
 constexpr uint64_t MaxTurnSpanUs = 200;      // and at most about this far apart on a slower one (µs)
@@ -23,6 +23,13 @@ constexpr unsigned PacedTurnsPerSecond = 240;                       // at a set 
 // A paced drawing this far behind its pace (the host was held up) starts
 // its count anew rather than catch up in a burst (µs).
 constexpr uint64_t PaceCatchUpUs = 250000;
+// A delay that ended late leaves the program's own time (ProgramTimeUs) at
+// its deadline, behind the host's clock by the lateness, until the host's
+// next turn that is not the poll right after a delay: tone changes are
+// stamped with it and the next delay counts from it, so a beep and the
+// delays after it keep their lengths. One this late (a stall) puts the
+// program back on the host's clock instead (µs).
+constexpr uint64_t DelayCatchUpUs = 250000;
 
 struct TurnState {
   unsigned batch = 1;     // what the poll countdown last started from
@@ -39,17 +46,21 @@ struct TurnState {
   uint64_t paceDots = 0;      // polls drawn since
   uint64_t polledAtTurn = 0;  // polls served at the host's last turn
   uint64_t lastTurnUs = 0;    // host clock: the host's last turn
+  uint64_t behindUs = 0;      // the program's own time runs this far behind the host's clock
 };
 
-// The position poll's countdown ran out (mousedriver/mouse_poll.h).
-void MousePollSlowPath(Registers& r);
+// MousePollSlowPath(Registers&): the position poll's countdown ran out
+// (declared with the answer, mousedriver/poll_answer.h).
 // The next position poll comes here, not inline: input changed, or a delay or
 // a watcher needs it.
 void PollSoon();
 // Every position poll served so far.
 uint64_t PollsServed();
-// delay(ms): host turns until the deadline.
+// delay(ms): host turns until the deadline, ms after the program's own time.
 void MachineDelay(uint32_t milliseconds);
+// The program's own time on the host's clock: NowUs less how late the last
+// delay ended (DelayCatchUpUs). Never goes back.
+uint64_t ProgramTimeUs();
 // Hands the drawing operations' SurfaceTouched on: the picture changed, and
 // the host's next turn is a drawing's.
 void FoldDrawn();

@@ -1,6 +1,6 @@
 # What the scripts share (sourced, not run): the Debian packages each needs,
 # installed when missing; the tool path Debian's emscripten needs; the build
-# folders; the parallelism.
+# folders; the parallelism, which follows the cores the run has.
 
 # Build folders, one per kind of build.
 BUILD_PLAIN=build        # the program, the tests and the benchmark
@@ -9,7 +9,18 @@ BUILD_TSAN=build-tsan    # the desktop program under ThreadSanitizer
 BUILD_BARE=build-bare    # the machine, the program and the headless host alone
 BUILD_WEB=build-web      # the browser version (site/ inside it)
 
+# The cores this process may run on: nproc answers taskset's too, so a run
+# pinned to two cores builds and tests two at a time.
 JOBS=$(nproc 2>/dev/null || echo 2)
+
+# wayland_jobs CORES: the Wayland stage's parallelism: each of its tests runs
+# sway and the program beside its driver, so half the cores, one to two.
+wayland_jobs() {
+  local j=$(($1 / 2))
+  ((j >= 1)) || j=1
+  ((j <= 2)) || j=2
+  echo "$j"
+}
 
 # What building and running the desktop program needs, and what the tests add.
 RUN_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libxkbcommon-dev libpng-dev dpkg-dev)

@@ -7,6 +7,7 @@
 #include "hosts/headless/headless_host.h"
 #include "machine/console/crt.h"
 #include "machine/picture.h"
+#include "program/app/app_procedures.h"
 #include "program/app/app_state.h"
 #include "program/app/velmor.h"
 #include "program/mouse/mouse.h"

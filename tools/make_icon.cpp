@@ -3,13 +3,13 @@
 // 64-pixel icon as colour numbers in a C++ source for the desktop host's
 // window icon (hosts/sdl/window_identity.h).
 // Usage: make_icon OUTDIR SIZE... (pixels, 1 to 300)
-#include <png.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "hosts/common/palette_pixels.h"
+#include "hosts/common/png_writer.h"
 #include "hosts/sdl/window_identity.h"
 #include "machine/picture.h"
 #include "tools/icon_drawing.h"
@@ -18,36 +18,13 @@ namespace {
 
 constexpr int WindowIconPixels = 64;  // pixels
 
+// Transparent where the drawing shows nothing (all four bytes 0).
 bool WriteIconPng(const std::string& path, const std::vector<uint8_t>& colours, int size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<size_t>(size) * 4);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const uint8_t c = colours[static_cast<size_t>(y) * size + x];
-      const uint32_t rgb = c == WindowIconTransparent ? 0 : Palette[c & 15];
-      png_byte* p = &row[static_cast<size_t>(x) * 4];
-      p[0] = static_cast<png_byte>(rgb >> 16);
-      p[1] = static_cast<png_byte>(rgb >> 8);
-      p[2] = static_cast<png_byte>(rgb);
-      p[3] = c == WindowIconTransparent ? 0 : 255;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  std::vector<uint32_t> pixels(colours.size());
+  for (size_t i = 0; i < colours.size(); ++i)
+    pixels[i] = colours[i] == WindowIconTransparent ? 0u : ColourPixel(colours[i]);
+  std::string error;
+  return WritePngFile(path, PngPicture{pixels.data(), size, size, PngPixels::Rgba}, error);
 }
 
 bool WriteWindowIconSource(const std::string& path, const std::vector<uint8_t>& colours) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
+#include "program/app/app_procedures.h"
 #include "program/app/velmor.h"
 #include "tests/support/png.h"
 

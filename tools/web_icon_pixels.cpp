@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine/picture.h"
+#include "hosts/common/palette_pixels.h"
 #include "tools/icon_drawing.h"
 
 // The largest size the icon is drawn at (pixels).
@@ -20,11 +20,11 @@ extern "C" const uint8_t* IconPixels(int size) {
   rgba.assign(icon.size() * 4, 0);
   for (size_t i = 0; i < icon.size(); ++i) {
     if (icon[i] == IconTransparent) continue;
-    const uint32_t rgb = Palette[icon[i] & 15];
-    rgba[4 * i] = static_cast<uint8_t>(rgb >> 16);
-    rgba[4 * i + 1] = static_cast<uint8_t>(rgb >> 8);
-    rgba[4 * i + 2] = static_cast<uint8_t>(rgb);
-    rgba[4 * i + 3] = 255;
+    const uint32_t pixel = ColourPixel(icon[i]);  // 0xAARRGGBB
+    rgba[4 * i] = static_cast<uint8_t>(pixel >> 16);
+    rgba[4 * i + 1] = static_cast<uint8_t>(pixel >> 8);
+    rgba[4 * i + 2] = static_cast<uint8_t>(pixel);
+    rgba[4 * i + 3] = static_cast<uint8_t>(pixel >> 24);
   }
   return rgba.data();
 }

@@ -26,7 +26,6 @@ class SharpScaler {
   void ScaleRows(const uint8_t* picture, uint8_t* out, int pitch, int fromRow, int toRow, bool newPicture = false) {
     ScaleArea(picture, out, pitch, Whole(), fromRow, toRow, newPicture);
   }
-  int Height() const { return height_; }
   // The output areas to scale again when picture `after` replaces `before`
   // (both 640 × 350): one for each run of changed picture rows, as wide as
   // their changed columns reach; areas whose rows touch or overlap merged

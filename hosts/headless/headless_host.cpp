@@ -49,7 +49,7 @@ void HeadlessHost::Turn(Activity activity, uint64_t untilUs) {
   polledAtTurn_ = MachinePollsServed();
   if (activity == Activity::Delaying) {
     if (polled > 0) Advance(polled * pollCostUs);  // polls before the delay, when turns come in batches
-    Advance(untilUs > nowUs ? untilUs - nowUs : 0);
+    Advance(untilUs > nowUs ? untilUs - nowUs + delayLateUs : 0);
     PresentIfDue();
     if (onDelay) onDelay();
     return;
@@ -75,7 +75,7 @@ TimeOfDay HeadlessHost::Clock() {
                    static_cast<uint8_t>(t / 100 % 60), static_cast<uint8_t>(t % 100)};
 }
 
-void HeadlessHost::Tone(uint16_t hertz, uint32_t period) { tones.push_back({nowUs, hertz, period}); }
+void HeadlessHost::Tone(uint16_t hertz, uint32_t period, uint64_t atUs) { tones.push_back({atUs, hertz, period}); }
 
 RunResult RunProgram(HeadlessHost& host, const std::function<void()>& program) {
   std::stable_sort(host.pointer.begin(), host.pointer.end(),

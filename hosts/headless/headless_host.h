@@ -24,7 +24,7 @@ struct PointerStep {
 };
 
 struct ToneEvent {
-  uint64_t atUs;
+  uint64_t atUs;    // the time the machine stamped it with
   uint16_t hertz;   // what the program asked for; 0 for nosound
   uint32_t period;  // timer count; 0 for silence
 };
@@ -47,6 +47,7 @@ class HeadlessHost : public Host {
   std::vector<PointerStep> pointer;  // by time; each applied once, when its time comes
   std::function<void()> onPoll;      // after every poll's input is applied
   std::function<void()> onDelay;     // after every delay
+  uint64_t delayLateUs = 0;          // a delay's wait ends this long after its deadline, as on a loaded machine
   struct TurnSeen {
     Activity activity;
     uint64_t atUs;
@@ -95,11 +96,8 @@ class HeadlessHost : public Host {
   void Turn(Activity activity, uint64_t untilUs) override;
   uint64_t NowUs() override { return nowUs; }
   bool TurnAtEveryPoll() const override { return turnAtEveryPoll; }  // the clock is the polls' cost
-  void CursorMoved(int, int) override {}
   TimeOfDay Clock() override;
-  void Tone(uint16_t hertz, uint32_t period) override;
-  int ConsoleColumns() override { return 80; }
-  int ConsoleRows() override { return 25; }
+  void Tone(uint16_t hertz, uint32_t period, uint64_t atUs) override;
   void ConsoleClear(int, int) override {}
   void ConsoleMove(int, int) override {}
   void ConsoleText(std::string_view text, int, int) override { consoleStream += text; }

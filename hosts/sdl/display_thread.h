@@ -12,7 +12,6 @@
 
 #include "hosts/sdl/bench_hooks.h"
 #include "hosts/sdl/pointer_mailbox.h"
-#include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_window.h"
 #include "machine/picture.h"
 

@@ -8,16 +8,17 @@
 #include <system_error>
 #include <utility>
 
+#include "hosts/common/palette_pixels.h"
 #include "hosts/common/picture_fit.h"
+#include "hosts/common/png_writer.h"
 #include "hosts/common/sharp_scaler.h"
 #include "hosts/sdl/picture_file.h"
 #include "hosts/sdl/pictures_folder.h"
-#include "hosts/sdl/png_file.h"
 #include "machine/picture.h"
 
 std::vector<uint32_t> ShownPicture(const uint8_t* drawing) {
   uint32_t colours[16];
-  for (int c = 0; c < 16; ++c) colours[c] = 0xFF000000u | Palette[c];
+  ColourPixels(colours);
   SharpScaler scaler;
   scaler.Configure(SavedWidth, SavedHeight, PrescaleFor(FitPicture(SavedWidth, SavedHeight)), colours);
   std::vector<uint32_t> shown(static_cast<size_t>(SavedWidth) * SavedHeight);
@@ -38,7 +39,7 @@ std::string SavePictureIn(const std::string& folder, const uint8_t* drawing, std
   }
   const std::vector<uint32_t> shown = ShownPicture(drawing);
   std::string error;
-  bool ok = WritePng(fd, SavedWidth, SavedHeight, shown.data(), error);
+  bool ok = WritePng(fd, PngPicture{shown.data(), SavedWidth, SavedHeight, PngPixels::Rgb}, error);
   if (::close(fd) != 0 && ok) {  // a delayed write error (a network file system, say)
     const int err = errno;
     ok = false;

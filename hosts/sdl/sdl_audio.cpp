@@ -1,6 +1,5 @@
-// The speaker's device side: the opening on its own thread, a single-producer
-// queue of stamped changes, the device callback that maps them to sample
-// positions and renders the wave.
+// The speaker's device side: the opening on its own thread, and the device
+// callback that renders the stream of stamped changes (speaker_stream.h).
 #include "hosts/sdl/sdl_audio.h"
 
 #include <SDL.h>
@@ -11,27 +10,15 @@
 #include <optional>
 #include <thread>
 
-#include "hosts/sdl/audio_clock.h"
 #include "hosts/sdl/monotonic.h"
 #include "hosts/sdl/quiet_stderr.h"
-#include "hosts/sdl/square_wave.h"
+#include "hosts/sdl/speaker_stream.h"
 
 namespace {
 
 constexpr int WantRate = 48000;     // samples per second
 constexpr int WantSamples = 768;    // per buffer request: 16 ms, a whole number of ms
 constexpr double Amplitude = 0.25;  // of full scale
-constexpr double MarginMs = 5;      // jitter allowance on top of one request's span
-
-struct Change {
-  int64_t atNs;
-  uint32_t period;
-};
-
-// Changes from the program's thread to the device's; single producer, single consumer.
-constexpr uint32_t QueueSize = 256;
-Change queue[QueueSize];
-std::atomic<uint32_t> queueHead{0}, queueTail{0};
 
 // The tone the program last asked for, kept while no device is open yet.
 std::atomic<uint32_t> asked{0};
@@ -44,20 +31,10 @@ std::condition_variable openingDone;
 bool opened = false;   // the opening is over, device or none
 bool started = false;  // the display thread only
 
-std::optional<SquareWave> wave;  // written before the device plays, then the device's thread only
-std::optional<AudioClock> streamClock;
+std::optional<SpeakerStream> stream;  // made before the device plays
 
-void Callback(void*, Uint8* stream, int bytes) {
-  const int64_t now = MonotonicNs();
-  streamClock->Request(now, wave->Rendered());
-  uint32_t head = queueHead.load(std::memory_order_relaxed);
-  const uint32_t tail = queueTail.load(std::memory_order_acquire);
-  for (; head != tail; ++head) {
-    const Change& c = queue[head % QueueSize];
-    wave->Change(streamClock->SampleAt(c.atNs), c.period);
-  }
-  queueHead.store(head, std::memory_order_release);
-  wave->Render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+void Callback(void*, Uint8* out, int bytes) {
+  stream->Fill(MonotonicNs(), reinterpret_cast<float*>(out), bytes / static_cast<int>(sizeof(float)));
 }
 
 void Open() {
@@ -76,13 +53,12 @@ void Open() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
-  wave.emplace(have.freq, Amplitude);
-  streamClock.emplace(have.freq, 2.0 * have.samples + have.freq * MarginMs / 1000.0);
   // From here on the program's thread queues its changes; the tone it asked
   // for before is where the wave starts. A change made in between is in the
   // queue, in `asked`, or both (then applied twice, which changes nothing).
+  stream.emplace(have.freq, have.samples, Amplitude);
   device.store(id);
-  wave->Change(0, asked.load());
+  stream->Start(asked.load());
   SDL_PauseAudioDevice(id, 0);
 }
 
@@ -99,13 +75,10 @@ void OpenSpeaker() {
   }).detach();
 }
 
-void SpeakerTone(uint32_t period) {
+void SpeakerTone(uint32_t period, uint64_t atUs) {
   asked.store(period);
   if (device.load() == 0) return;
-  const uint32_t tail = queueTail.load(std::memory_order_relaxed);
-  if (tail - queueHead.load(std::memory_order_acquire) >= QueueSize) return;  // the device has stopped taking them
-  queue[tail % QueueSize] = Change{MonotonicNs(), period};
-  queueTail.store(tail + 1, std::memory_order_release);
+  stream->Push(static_cast<int64_t>(atUs) * 1000, period);  // dropped if the device has stopped taking them
 }
 
 void CloseSpeaker() {

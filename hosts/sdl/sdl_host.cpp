@@ -44,7 +44,7 @@ class SdlHost final : public Host {
   uint64_t NowUs() override { return static_cast<uint64_t>(MonotonicNs() / 1000); }
   void CursorMoved(int x, int y) override { display_.MovePointer(x, y); }
   TimeOfDay Clock() override;
-  void Tone(uint16_t, uint32_t period) override { SpeakerTone(period); }
+  void Tone(uint16_t, uint32_t period, uint64_t atUs) override { SpeakerTone(period, atUs); }
   int ConsoleColumns() override { return TerminalColumns(); }
   int ConsoleRows() override { return TerminalRows(); }
   void ConsoleClear(int foreground, int background) override {

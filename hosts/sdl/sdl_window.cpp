@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "hosts/common/palette_pixels.h"
 #include "hosts/sdl/managed_full_screen.h"
 #include "hosts/sdl/monotonic.h"
 #include "hosts/sdl/picture_renderer.h"
-#include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/window_identity.h"
 #include "hosts/sdl/window_keys.h"
 #include "hosts/sdl/window_title.h"
@@ -122,7 +122,7 @@ void PictureWindow::MapColours(Uint32 format) {
   SDL_PixelFormat* pf = SDL_AllocFormat(format);
   for (int c = 0; c < 16; ++c) {
     const uint32_t rgb = Palette[c];
-    colours_[c] = pf != nullptr ? SDL_MapRGB(pf, (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255) : (0xFF000000u | rgb);
+    colours_[c] = pf != nullptr ? SDL_MapRGB(pf, (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255) : ColourPixel(c);
   }
   if (pf != nullptr) SDL_FreeFormat(pf);
 }

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "machine/picture.h"
+#include "hosts/common/palette_pixels.h"
 
 namespace {
 constexpr const char* X11Class = "velmor";                     // the desktop entry's StartupWMClass
@@ -26,7 +26,7 @@ void SetWindowIcon(SDL_Window* window) {
   std::vector<Uint32> pixels(static_cast<size_t>(n) * n);
   for (size_t i = 0; i < pixels.size(); ++i) {
     const uint8_t c = WindowIconColours[i];
-    pixels[i] = c == WindowIconTransparent ? 0u : (0xFF000000u | Palette[c & 15]);
+    pixels[i] = c == WindowIconTransparent ? 0u : ColourPixel(c);
   }
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), n, n, 32, n * 4, SDL_PIXELFORMAT_ARGB8888);
   if (icon == nullptr) return;

@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/common/palette_pixels.h"
 #include "hosts/common/picture_fit.h"
 #include "hosts/common/sharp_scaler.h"
 #include "hosts/web/page.h"
@@ -49,22 +50,14 @@ constexpr double Never = std::numeric_limits<double>::infinity();
 
 class WebHost final : public Host {
  public:
-  WebHost() {
-    for (int i = 0; i < 16; ++i)
-      colour_[i] = 0xFF000000u | (Palette[i] & 0xFF) << 16 | (Palette[i] & 0xFF00) | (Palette[i] >> 16 & 0xFF);
-  }
+  WebHost() { ColourPixels(colour_, PixelOrder::RgbaBytes); }
   bool DisplayPresent() override { return PageHasScreen(); }
   bool OpenWindow() override;
   void CloseWindow() override;
   void Turn(Activity activity, uint64_t untilUs) override;
   uint64_t NowUs() override;
-  // The browser's pointer cannot be moved: the driver keeps the cursor where
-  // the program put it until the pointer moves (mousedriver/pointer_input.h).
-  void CursorMoved(int, int) override {}
   TimeOfDay Clock() override;
-  void Tone(uint16_t hertz, uint32_t period) override;
-  int ConsoleColumns() override { return 80; }
-  int ConsoleRows() override { return 25; }
+  void Tone(uint16_t hertz, uint32_t period, uint64_t atUs) override;
   void ConsoleClear(int foreground, int background) override { PageConsoleClear(foreground, background); }
   void ConsoleMove(int column, int row) override { PageConsoleMove(column, row); }
   void ConsoleText(std::string_view text, int foreground, int background) override {
@@ -122,7 +115,9 @@ class WebHost final : public Host {
   // How late the last delay returned: until the program next waits in a
   // poll, its time (NowUs: tone changes, delays, pointer events) runs this
   // far behind the run clock, so delays chain on their deadlines and a tone
-  // lasts exactly its delay.
+  // lasts exactly its delay. Past MaxLagUs the host's clock is put on real
+  // time; the machine keeps the program's own time at the deadline all the
+  // same, for its tone changes and delays (machine/turns.h).
   uint64_t lagUs_ = 0;
   uint64_t lagFromUs_ = 0;    // run clock: since when lagUs_ holds
   uint64_t lagBeforeUs_ = 0;  // the lag before that
@@ -412,9 +407,10 @@ TimeOfDay WebHost::Clock() {
                    static_cast<uint8_t>(t)};
 }
 
-void WebHost::Tone(uint16_t, uint32_t period) {
-  const double at = static_cast<double>(NowUs()) / 1000;
-  PageTone(period == 0 ? 0.0 : static_cast<double>(PitClockHz) / period, at);
+// The page plays the change at the program's time the machine stamped it
+// with, on its audio clock (page.js).
+void WebHost::Tone(uint16_t, uint32_t period, uint64_t atUs) {
+  PageTone(period == 0 ? 0.0 : static_cast<double>(PitClockHz) / period, static_cast<double>(atUs) / 1000);
 }
 
 void WebHost::Exit(int status) {

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "machine/state.h"
+#include "machine/console/random_seed.h"
 
 // 0..n-1, 0 when n is 0; always advances the seed.
 inline uint16_t random(uint16_t n) {

@@ -10,10 +10,10 @@ using namespace machine;
 
 void sound(uint16_t hertz) {
   if (hertz <= 18) return;  // below the timer's range: nothing changes
-  CurrentHost().Tone(hertz, PitClockHz / hertz);
+  CurrentHost().Tone(hertz, PitClockHz / hertz, ProgramTimeUs());
 }
 
-void nosound() { CurrentHost().Tone(0, 0); }
+void nosound() { CurrentHost().Tone(0, 0, ProgramTimeUs()); }
 
 void delay(uint16_t milliseconds) {
   if (milliseconds == 0) return;

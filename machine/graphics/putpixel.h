@@ -2,13 +2,13 @@
 // store costs no call. This header holds only what that needs: the
 // framebuffer, whether the surface is open, the current viewport's clip test
 // and origin, and the drawn-on flag. The program reaches it through graph.h;
-// the rest of the surface's state stays behind graph.cpp. The state is the
-// machine's (machine/state.h).
+// the rest of the surface's state stays behind graph.cpp. The state it reads
+// is declared in plot_state.h, and nothing else of the machine's.
 #pragma once
 #include <cstdint>
 
+#include "machine/graphics/plot_state.h"
 #include "machine/graphics/surface_stop.h"
-#include "machine/state.h"
 
 // One pixel at viewport coordinates in colour c (its low 4 bits), clipped.
 inline void PlotClipped(int x, int y, int c) {

@@ -23,11 +23,9 @@ void WatchInterrupts(InterruptWatcher watcher) {
 
 namespace {
 
-int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
-
 void ClampPosition() {
-  MousePoll.x = static_cast<int16_t>(Clamp(MousePoll.x, MouseDriver.minX, MouseDriver.maxX));
-  MousePoll.y = static_cast<int16_t>(Clamp(MousePoll.y, MouseDriver.minY, MouseDriver.maxY));
+  MousePoll.x = static_cast<int16_t>(std::clamp<int>(MousePoll.x, MouseDriver.minX, MouseDriver.maxX));
+  MousePoll.y = static_cast<int16_t>(std::clamp<int>(MousePoll.y, MouseDriver.minY, MouseDriver.maxY));
   PictureDirty = true;  // the cursor as shown changed
 }
 
@@ -36,8 +34,8 @@ void ClampPosition() {
 void SetLimits(uint16_t a, uint16_t b, int size, int& lo, int& hi) {
   int l = static_cast<int16_t>(a), h = static_cast<int16_t>(b);
   if (l > h) std::swap(l, h);
-  lo = Clamp(l, 0, size - 1);
-  hi = Clamp(h, 0, size - 1);
+  lo = std::clamp(l, 0, size - 1);
+  hi = std::clamp(h, 0, size - 1);
 }
 
 }  // namespace

@@ -11,9 +11,8 @@
 #include <cstring>
 
 #include "machine/interrupts/registers.h"
-#include "machine/state.h"
+#include "machine/mousedriver/poll_answer.h"
 
-void MousePollSlowPath(Registers& r);  // machine/turns.cpp
 inline void MousePositionPoll(Registers& r) {
   if (--machine::MousePoll.countdown == 0) [[unlikely]]
     MousePollSlowPath(r);

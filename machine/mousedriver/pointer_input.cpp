@@ -11,8 +11,6 @@ using namespace machine;
 
 namespace {
 
-int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
-
 bool Inside(int x, int y, int margin) {
   const MouseDriverState& m = MouseDriver;
   return x >= m.minX - margin && x <= m.maxX + margin && y >= m.minY - margin && y <= m.maxY + margin;
@@ -25,8 +23,8 @@ bool Counts(const PendingPress& p) {
 }
 
 void MoveCursor(int x, int y) {
-  const auto cx = static_cast<int16_t>(Clamp(x, MouseDriver.minX, MouseDriver.maxX));
-  const auto cy = static_cast<int16_t>(Clamp(y, MouseDriver.minY, MouseDriver.maxY));
+  const auto cx = static_cast<int16_t>(std::clamp(x, MouseDriver.minX, MouseDriver.maxX));
+  const auto cy = static_cast<int16_t>(std::clamp(y, MouseDriver.minY, MouseDriver.maxY));
   if (cx == MousePoll.x && cy == MousePoll.y) return;
   MousePoll.x = cx;
   MousePoll.y = cy;
@@ -99,8 +97,8 @@ void MachinePointer(const PointerEvent& e) {
   // Motion made before the program put the cursor somewhere is old news, and
   // a finger outside the limits moves nothing.
   if (moved && e.atUs >= p.cursorSetUs && !(e.touch && p.fingerOutside)) {
-    p.placeX = Clamp(e.x, MouseDriver.minX, MouseDriver.maxX);
-    p.placeY = Clamp(e.y, MouseDriver.minY, MouseDriver.maxY);
+    p.placeX = std::clamp(e.x, MouseDriver.minX, MouseDriver.maxX);
+    p.placeY = std::clamp(e.y, MouseDriver.minY, MouseDriver.maxY);
   }
   const bool stale = e.atUs < p.screenChangedUs;
   if (pressed & ~p.pending) ++p.presses;  // buttons pressed at once share their number: a chord
@@ -135,8 +133,8 @@ void PointerScreenChanged(bool cursorSet) {
     p.placeX = MousePoll.x;
     p.placeY = MousePoll.y;
   } else {
-    p.placeX = Clamp(p.placeX, MouseDriver.minX, MouseDriver.maxX);
-    p.placeY = Clamp(p.placeY, MouseDriver.minY, MouseDriver.maxY);
+    p.placeX = std::clamp(p.placeX, MouseDriver.minX, MouseDriver.maxX);
+    p.placeY = std::clamp(p.placeY, MouseDriver.minY, MouseDriver.maxY);
   }
   Answer(false);
 }

@@ -3,8 +3,8 @@
 // until New or Exit is clicked in the button strip.
 #include "machine/console/crt.h"
 #include "machine/graphics/graph.h"
+#include "program/app/app_procedures.h"
 #include "program/app/app_state.h"
-#include "program/app/velmor.h"
 #include "program/mouse/mouse.h"
 
 void MidPoint(int16_t& nx, int16_t& ny, int16_t x, int16_t y, int16_t v) {

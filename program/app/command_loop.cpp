@@ -1,8 +1,8 @@
 // The ready state, the endless cycle of selection and drawing, and the way out.
 #include "machine/console/crt.h"
 #include "machine/graphics/graph.h"
+#include "program/app/app_procedures.h"
 #include "program/app/app_state.h"
-#include "program/app/velmor.h"
 #include "program/mouse/cursor_shapes.h"
 #include "program/mouse/mouse.h"
 #include "program/screenkit/screenkit.h"

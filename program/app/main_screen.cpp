@@ -1,7 +1,7 @@
 // The main screen: background, message box, palette, title, buttons and the
 // drawing area; the message lines and the palette's swatch frame.
 #include "machine/graphics/graph.h"
-#include "program/app/velmor.h"
+#include "program/app/app_procedures.h"
 #include "program/mouse/mouse.h"
 #include "program/screenkit/screenkit.h"
 

@@ -2,8 +2,8 @@
 // the next palette colour and confirmed by a tone; the right button ends it.
 #include "machine/console/crt.h"
 #include "machine/graphics/graph.h"
+#include "program/app/app_procedures.h"
 #include "program/app/app_state.h"
-#include "program/app/velmor.h"
 #include "program/mouse/cursor_shapes.h"
 #include "program/mouse/mouse.h"
 

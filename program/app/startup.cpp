@@ -1,6 +1,7 @@
 // The start-up order and the mouse presence check.
 #include "machine/console/crt.h"
 #include "machine/graphics/graph.h"
+#include "program/app/app_procedures.h"
 #include "program/app/app_state.h"
 #include "program/app/velmor.h"
 #include "program/mouse/mouse.h"

@@ -84,7 +84,7 @@ def child_pids(pid):
         for task in os.listdir("/proc/%d/task" % pid):
             with open("/proc/%d/task/%s/children" % (pid, task)) as f:
                 pids += [int(p) for p in f.read().split()]
-    except (FileNotFoundError, ProcessLookupError):
+    except OSError:  # the process ended meanwhile
         pass
     return pids
 
@@ -426,7 +426,7 @@ class Pane:
                     with open("/proc/%d/comm" % p) as f:
                         if f.read().strip() not in ("sleep", "sh", "env"):
                             return p
-                except FileNotFoundError:
+                except OSError:  # the shell's short sleeps end at any moment: ENOENT or ESRCH
                     pass
             return None
 

@@ -176,6 +176,9 @@ def test_session(binary):
         check(w.node["name"] == "Velmor", "window title %r" % w.node["name"])
         # sway tiles the only window over the whole output, which is not full screen.
         w.wait_state("the tiled window", full=False, floating=False, size=OUTPUT)
+        # Go only once the program shows the title screen at the tiled size:
+        # a pointer moved before that lands by the picture's earlier place.
+        wait_picture(w, "the title screen, tiled", title_with_cursor_anywhere)
         w.move(*GO)  # the program's cursor, on Go, stays under the pointer
         wait_picture(w, "the title screen", title_problems)
 
@@ -274,6 +277,8 @@ def test_keys_held_at_keyboard_enter(binary):
     window full screen."""
     sway, devices, program, w = start(binary, keyboard=False)
     try:
+        w.wait_state("the tiled window", full=False, floating=False, size=OUTPUT)
+        wait_picture(w, "the title screen, tiled", title_with_cursor_anywhere)
         w.move(*GO)
         wait_picture(w, "the title screen", title_problems)
         held = ["F11"] + list("abcdefghij")

@@ -9,6 +9,7 @@
 
 #include "hosts/common/picture_fit.h"
 #include "hosts/sdl/audio_clock.h"
+#include "hosts/sdl/speaker_stream.h"
 #include "hosts/sdl/square_wave.h"
 #include "hosts/sdl/terminal_codes.h"
 #include "machine/host.h"
@@ -344,6 +345,37 @@ TEST(AudioClock, StallReanchors) {
   follow.Request(0, 0);
   follow.Request(16'000'000 + 10'000'000, 768);
   EXPECT_NEAR(follow.SampleAt(26'000'000), 768 + 1000 + 480 * (1 - AudioClock::Follow), 1);
+}
+
+// ---- the stream of stamped changes ----
+
+// A 100 ms beep from 50 ms on, its changes handed over `lateNs` after their
+// stamps (a program thread that woke late from its delay), rendered by
+// 768-sample requests 16 ms apart: the beep's samples, at its stamps.
+TEST(SpeakerStream, AChangeHandedOverLateSoundsAtItsStamp) {
+  const uint32_t period = PeriodFor(1000);
+  const int64_t t0 = 3'000'000'000, on = t0 + 50'000'000, off = on + 100'000'000;
+  for (int64_t lateNs : {int64_t{0}, int64_t{7'000'000}, int64_t{20'000'000}}) {
+    SCOPED_TRACE(::testing::Message() << "handed over " << lateNs / 1'000'000 << " ms late");
+    SpeakerStream stream(Rate, 768, Amp);
+    stream.Start(0);
+    struct Handed {
+      int64_t atNs, stampNs;
+      uint32_t period;
+    };
+    const Handed changes[] = {{on, on, period}, {off + lateNs, off, 0}};
+    size_t next = 0;
+    std::vector<float> s(48 * 768);
+    for (int i = 0; i < 48; ++i) {
+      const int64_t now = t0 + int64_t{i} * 16'000'000;
+      for (; next < std::size(changes) && changes[next].atNs <= now; ++next)
+        ASSERT_TRUE(stream.Push(changes[next].stampNs, changes[next].period));
+      stream.Fill(now, s.data() + i * 768, 768);
+    }
+    const int first = FirstLoud(s), last = LastLoud(s);
+    ASSERT_GE(first, 0);
+    EXPECT_NEAR(last - first, 4800, 4);  // 100 ms, however late the end was handed over
+  }
 }
 
 }  // namespace

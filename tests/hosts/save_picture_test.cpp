@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/png_writer.h"
 #include "hosts/sdl/picture_file.h"
 #include "hosts/sdl/pictures_folder.h"
-#include "hosts/sdl/png_file.h"
 #include "machine/picture.h"
 
 namespace fs = std::filesystem;
@@ -213,7 +213,7 @@ TEST(PngFile, RoundTrip) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_GE(fd, 0);
     std::string error;
-    EXPECT_TRUE(WritePng(fd, size.w, size.h, pixels.data(), error)) << error;
+    EXPECT_TRUE(WritePng(fd, PngPicture{pixels.data(), size.w, size.h, PngPixels::Rgb}, error)) << error;
     ::close(fd);
     const Decoded d = DecodePng(path);
     ASSERT_TRUE(d.ok) << d.message;
@@ -228,7 +228,7 @@ TEST(PngFile, FullDiskSaysSo) {
   if (fd < 0) GTEST_SKIP() << "no /dev/full";
   std::vector<uint32_t> pixels(64 * 64, 0xFF123456u);
   std::string error;
-  EXPECT_FALSE(WritePng(fd, 64, 64, pixels.data(), error));
+  EXPECT_FALSE(WritePng(fd, PngPicture{pixels.data(), 64, 64, PngPixels::Rgb}, error));
   EXPECT_EQ(error, "No space left on device");
   ::close(fd);
 }

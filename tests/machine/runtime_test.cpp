@@ -176,6 +176,45 @@ TEST_F(Runtime, DelayPassesExactlyItsTime) {
   EXPECT_EQ(host.nowUs, total);
 }
 
+// A delay whose wait ends late (a loaded machine) leaves the program's time
+// at its deadline: the tone changes after it are stamped there, and the
+// next delay counts from there, so beeps and the gaps between them keep
+// their lengths; the host's clock shows the lateness. A stall longer than
+// DelayCatchUpUs puts the program back on the host's clock.
+TEST_F(Runtime, ALateWakeLengthensNoTone) {
+  struct Case {
+    uint64_t lateUs;
+    std::vector<uint64_t> stampsUs;  // sound, nosound, sound, nosound
+    uint64_t endUs;                  // the host's clock at the end
+  };
+  const Case cases[] = {
+      {0, {0, 100000, 150000, 250000}, 250000},
+      {7000, {0, 100000, 150000, 250000}, 257000},
+      // The delays after it catch up: the host's clock passes 150 ms with no wait.
+      {DelayCatchUpUs, {0, 100000, 150000, 250000}, 100000 + DelayCatchUpUs},
+      {DelayCatchUpUs + 1,
+       {0, 100000 + DelayCatchUpUs + 1, 150000 + 2 * (DelayCatchUpUs + 1), 250000 + 3 * (DelayCatchUpUs + 1)},
+       250000 + 3 * (DelayCatchUpUs + 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "delays end " << c.lateUs << " us late");
+    host.nowUs = 0;
+    host.tones.clear();
+    host.delayLateUs = c.lateUs;
+    PowerOnMachine(host);
+    sound(1000);
+    delay(100);
+    nosound();
+    delay(50);
+    sound(500);
+    delay(100);
+    nosound();
+    ASSERT_EQ(host.tones.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(host.tones[i].atUs, c.stampsUs[i]) << "change " << i;
+    EXPECT_EQ(host.nowUs, c.endUs);
+  }
+}
+
 TEST(Halt, EndsTheRunWithTheStatusAfterTheOutput) {
   for (int status : {0, 1, 255}) {
     SCOPED_TRACE(status);

@@ -8,6 +8,7 @@
 #include "hosts/headless/headless_host.h"
 #include "machine/console/console.h"
 #include "machine/console/crt.h"
+#include "program/app/app_procedures.h"
 #include "program/app/velmor.h"
 #include "program/screenkit/screenkit.h"
 #include "tests/support/whole_machine.h"

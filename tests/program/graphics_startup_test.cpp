@@ -12,6 +12,7 @@
 #include "machine/console/console.h"
 #include "machine/console/crt.h"
 #include "machine/graphics/surface.h"
+#include "program/app/app_procedures.h"
 #include "program/app/velmor.h"
 #include "program/mouse/mouse.h"
 #include "program/screenkit/screenkit.h"

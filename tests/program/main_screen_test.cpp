@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machine/mousedriver/mouse_driver.h"
+#include "program/app/app_procedures.h"
 #include "program/app/velmor.h"
 #include "program/mouse/mouse.h"
 #include "tests/support/open_surface.h"

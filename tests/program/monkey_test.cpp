@@ -27,6 +27,7 @@
 #include "hosts/headless/headless_host.h"
 #include "machine/graphics/surface.h"
 #include "machine/mousedriver/mouse_driver.h"
+#include "program/app/app_procedures.h"
 #include "program/app/app_state.h"
 #include "program/app/velmor.h"
 #include "program/mouse/cursor_shapes.h"

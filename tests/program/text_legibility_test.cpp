@@ -18,6 +18,7 @@
 
 #include "machine/graphics/fonts/font_image.h"
 #include "machine/graphics/graph.h"
+#include "program/app/app_procedures.h"
 #include "program/app/velmor.h"
 #include "tests/support/open_surface.h"
 #include "tests/support/whole_machine.h"

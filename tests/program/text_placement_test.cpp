@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "program/app/app_procedures.h"
 #include "program/app/velmor.h"
 #include "tests/support/open_surface.h"
 #include "tests/support/whole_machine.h"

@@ -34,11 +34,8 @@ class Tunes : public ::testing::TestWithParam<TuneCase> {
   }
 };
 
-TEST_P(Tunes, PlaysEveryNoteToTheMillisecondAndEndsSilent) {
-  const TuneCase& tune = GetParam();
-  host.nowUs = 5000;  // the tune starts at 5 ms: times are counted from there
-  PlayTune(tune.number);
-  uint64_t t = 5000;
+// The tone log from `t` (µs) on holds exactly the tune's notes.
+void ExpectNotes(const HeadlessHost& host, const TuneCase& tune, uint64_t t) {
   ASSERT_EQ(host.tones.size(), 3 * tune.notes.size());
   for (size_t i = 0; i < tune.notes.size(); ++i) {
     SCOPED_TRACE(::testing::Message() << "note " << i + 1);
@@ -55,8 +52,33 @@ TEST_P(Tunes, PlaysEveryNoteToTheMillisecondAndEndsSilent) {
     EXPECT_EQ(e[2].period, 0u);
     t += 25000 + n.holdMs * 1000ull;
   }
-  EXPECT_EQ(host.nowUs, t);  // returns when the last note has ended
   EXPECT_EQ(host.tones.back().period, 0u);
+}
+
+uint64_t TuneUs(const TuneCase& tune) {
+  uint64_t us = 0;
+  for (const Note& n : tune.notes) us += 25000 + n.holdMs * 1000ull;
+  return us;
+}
+
+TEST_P(Tunes, PlaysEveryNoteToTheMillisecondAndEndsSilent) {
+  const TuneCase& tune = GetParam();
+  host.nowUs = 5000;  // the tune starts at 5 ms: times are counted from there
+  PlayTune(tune.number);
+  ExpectNotes(host, tune, 5000);
+  EXPECT_EQ(host.nowUs, 5000 + TuneUs(tune));  // returns when the last note has ended
+}
+
+// Every delay's wait ends 9 ms late, as on a loaded machine: each note
+// still lasts what the tune says, and only the last delay's lateness is
+// left on the host's clock.
+TEST_P(Tunes, NotesKeepTheirLengthsWhenEveryDelayWakesLate) {
+  const TuneCase& tune = GetParam();
+  host.delayLateUs = 9000;
+  host.nowUs = 5000;
+  PlayTune(tune.number);
+  ExpectNotes(host, tune, 5000);
+  EXPECT_EQ(host.nowUs, 5000 + TuneUs(tune) + 9000);
 }
 
 INSTANTIATE_TEST_SUITE_P(

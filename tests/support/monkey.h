@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
+#include "program/app/app_procedures.h"
 #include "program/app/velmor.h"
 
 namespace monkey {

@@ -1,4 +1,5 @@
-// Indexed pictures to and from PNG files in the 16-colour palette, through libpng.
+// Indexed pictures to and from PNG files in the 16-colour palette: written by
+// the project's one writer (hosts/common/png_writer.h), read through libpng.
 #include "tests/support/png.h"
 
 #include <png.h>
@@ -6,32 +7,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "hosts/common/png_writer.h"
 #include "machine/mousedriver/mouse_driver.h"
 #include "machine/picture.h"
 
 bool WritePng(const std::string& path, const uint8_t* pixels, int width, int height) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[16];
-  for (int i = 0; i < 16; ++i)
-    colours[i] = png_color{static_cast<png_byte>(Palette[i] >> 16), static_cast<png_byte>(Palette[i] >> 8),
-                           static_cast<png_byte>(Palette[i])};
-  png_set_PLTE(png, info, colours, 16);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y) png_write_row(png, pixels + static_cast<size_t>(y) * width);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  std::string error;
+  return WritePngFile(path, PngPicture{pixels, width, height, PngPixels::Colours}, error);
 }
 
 bool ReadPng(const std::string& path, std::vector<uint8_t>& pixels, int& width, int& height,

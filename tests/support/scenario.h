@@ -6,6 +6,7 @@
 
 #include "hosts/headless/headless_host.h"
 #include "machine/graphics/surface.h"
+#include "program/app/app_procedures.h"
 #include "program/app/velmor.h"
 #include "tests/support/png.h"
 

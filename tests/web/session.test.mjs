@@ -190,3 +190,39 @@ test('the speaker: silence suspends the audio, and the next beep still sounds wh
     await v.close();
   }
 });
+
+// The page's thread held up across the end of each beep's delay, 25 ms
+// past it (as a loaded machine, or the tests' own canvas reads, do): the
+// beep still ends at the delay's deadline, 100 ms after it started. (A page
+// that put the program on real time after a wake this late gave 125 ms.)
+function busyAcrossBeepEnds() {
+  const start = OscillatorNode.prototype.start;
+  OscillatorNode.prototype.start = function (...args) {
+    setTimeout(() => {
+      const until = performance.now() + 40;
+      while (performance.now() < until) { /* busy */ }
+    }, 85);
+    return start.apply(this, args);
+  };
+}
+
+test('the speaker: a delay that ends late makes no beep longer', async () => {
+  const v = await openVelmor(shared.browser, shared.site.url, {init: [busyAcrossBeepEnds]});
+  try {
+    await v.startSelection();
+    for (const hot of TRIANGLE.slice(0, 2)) {
+      await v.press(...hot);
+      await v.page.waitForTimeout(400);  // the beep's 100 ms, and its lead
+    }
+    const {rate, samples} = await v.heard();
+    const tones = findTones(samples, rate);
+    assert.equal(tones.length, 2, `tones: ${JSON.stringify(tones.map(([a, b, hz]) => [a, b - a + 1, Math.round(hz)]))}`);
+    for (const [i, [first, last]] of tones.entries()) {
+      const ms = (last - first + 1) * 1000 / rate;
+      assert.ok(Math.abs(ms - 100) <= 5, `tone ${i + 1} lasts ${ms.toFixed(1)} ms`);
+    }
+    assert.deepEqual(v.errors, [], 'page errors');
+  } finally {
+    await v.close();
+  }
+});

@@ -27,15 +27,16 @@ test('touch: taps drive the whole program, a two-finger tap is the right button'
       await v.waitPicture(`the mark of tap ${k + 1}`, hasMarks(marks));
     }
 
-    // A touch dragged carries the cross-hair with it, and places its point
-    // where it is lifted.
+    // A quick touch drag (lifted within the 120 ms in which a finger may
+    // still become a two-finger tap) places its point where it is lifted.
+    // Its events go out back to back: waits between them, stretched on a
+    // loaded machine, would make it a slow drag, whose finger is the left
+    // button from 120 ms on, pressed wherever it then is.
     const [sx, sy] = await v.at(400, 200), [ex, ey] = await v.at(560, 300);
-    await v.touch('touchStart', [[sx, sy]]);
-    for (let i = 1; i <= 4; i++) {
-      await v.page.waitForTimeout(10);
-      await v.touch('touchMove', [[sx + (ex - sx) * i / 4, sy + (ey - sy) * i / 4]]);
-    }
-    await v.touch('touchEnd', []);
+    const drag = [['touchStart', [[sx, sy]]]];
+    for (let i = 1; i <= 4; i++) drag.push(['touchMove', [[sx + (ex - sx) * i / 4, sy + (ey - sy) * i / 4]]]);
+    drag.push(['touchEnd', []]);
+    await Promise.all(drag.map(([type, points]) => v.touch(type, points)));
     marks = new Map([...marks, ...mark([560, 300], 3)]);
     await v.waitPicture('the mark at the end of the drag', hasMarks(marks));
     await v.waitCursor('the cross-hair where the finger was lifted', CROSS_HAIR, [560, 300]);

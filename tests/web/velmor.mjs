@@ -110,22 +110,47 @@ export async function serveSite() {
 
 // Everything the page's speaker plays, sample by sample: whatever is
 // connected to an audio context's output also feeds a recorder
-// (velmorHeard); the context is window.velmorAudio.
+// (velmorHeard); the context is window.velmorAudio. The recorder is an
+// AudioWorklet on the audio thread, which hands every 128-sample block to
+// the page in order: a busy main thread delays them but drops none.
 function tapAudio() {
   window.velmorHeard = {rate: 0, samples: []};
+  const RECORDER = `registerProcessor('velmor-recorder', class extends AudioWorkletProcessor {
+    constructor() { super(); this.port.onmessage = () => this.port.postMessage(null); }
+    process(inputs) {
+      const channel = inputs[0] && inputs[0][0];
+      this.port.postMessage(channel ? channel.slice() : new Float32Array(128));
+      return true;
+    }
+  });`;
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target, ...rest) {
     if (target instanceof AudioDestinationNode) {
       const context = this.context;
       if (!context.velmorTap) {
-        const tap = context.createScriptProcessor(1024, 1, 1);
-        tap.onaudioprocess = (e) => {
-          window.velmorHeard.rate = context.sampleRate;
-          window.velmorHeard.samples.push(...e.inputBuffer.getChannelData(0));
-        };
-        connect.call(tap, target);
+        const tap = context.createGain();  // what is connected to the output, summed
         context.velmorTap = tap;
         window.velmorAudio = context;
+        const url = URL.createObjectURL(new Blob([RECORDER], {type: 'text/javascript'}));
+        window.velmorRecorder = context.audioWorklet.addModule(url).then(() => {
+          const recorder = new AudioWorkletNode(context, 'velmor-recorder', {numberOfOutputs: 1, outputChannelCount: [1]});
+          const flushed = [];
+          recorder.port.onmessage = (e) => {
+            if (e.data === null) return flushed.shift()?.();
+            window.velmorHeard.rate = context.sampleRate;
+            const samples = window.velmorHeard.samples;
+            for (let i = 0; i < e.data.length; i++) samples.push(e.data[i]);
+          };
+          connect.call(tap, recorder);
+          connect.call(recorder, target);  // silent, but pulled by the output
+          // Every block the recorder had made before this reaches velmorHeard:
+          // its answer comes after them (or, should it not come, a second on).
+          return () => new Promise((done) => {
+            flushed.push(done);
+            setTimeout(() => flushed.includes(done) && flushed.splice(flushed.indexOf(done), 1) && done(), 1000);
+            recorder.port.postMessage('flush');
+          });
+        });
       }
       connect.call(this, context.velmorTap);
     }
@@ -281,9 +306,11 @@ export class Velmor {
   }
 
   // Touches at client positions, through the browser's own touch input.
+  // Calls not awaited one by one still go out in the order made (one session).
   async touch(type, points) {
-    if (!this.cdp) this.cdp = await this.context.newCDPSession(this.page);
-    await this.cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points.map(([x, y], i) => ({x, y, id: i + 1}))});
+    this.cdp ??= this.context.newCDPSession(this.page);
+    const cdp = await this.cdp;
+    await cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points.map(([x, y], i) => ({x, y, id: i + 1}))});
   }
 
   async tap(px, py, holdMs = 40) {
@@ -375,8 +402,12 @@ export class Velmor {
     return this.page.evaluate(() => Module.HEAPU32[Module._RandSeed >> 2]);
   }
 
+  // What the recorder has heard so far, every block it made included.
   heard() {
-    return this.page.evaluate(() => window.velmorHeard);
+    return this.page.evaluate(async () => {
+      if (window.velmorRecorder) await (await window.velmorRecorder)();
+      return window.velmorHeard;
+    });
   }
 
   setHidden(hidden) {

@@ -1,20 +1,10 @@
-// The picture shown sharp at any size (VelmorSharpView, used by page.js):
-// the 640 × 350 picture widened by whole numbers kx, ky without smoothing
-// (as hosts/common/picture_fit.h chooses them: the rectangle's width / 640
-// and height / 350, at least 1), then scaled linearly to the shown
-// rectangle, one canvas pixel a device pixel. Every picture pixel comes out
-// the same size wherever it is, and only the edges between picture pixels
-// blend. Linear here is a tent one prescaled pixel wide when enlarging, one
-// output pixel wide when shrinking (below 640 × 350 every picture column
-// and row still counts), edges clamped.
-//
-// WebGL 2 does it in one pass on the GPU. Where WebGL is missing or drawn
-// in software (there WebGL costs several times what a 2D canvas does) a 2D
-// canvas shows it: enlarging, the host scales the picture itself
-// (hosts/common/sharp_scaler.h, the desktop's scale without a GPU) and puts
-// only the areas that changed; shrinking, this file blends it. Built into
-// velmor.js ahead of page.js.
-var VelmorSharpView = (function () {
+// The GPU's way of the sharp view (VelmorSharpGpu, for sharp_view.js): WebGL
+// 2 widens the picture by whole numbers and scales it linearly to the view
+// in one pass, with a shader for enlarging (one fetch a pixel through the
+// texture's linear filter) and one for shrinking (a tent one output pixel
+// wide). Null where WebGL 2 is missing or drawn in software (there it costs
+// several times what a 2D canvas does).
+var VelmorSharpGpu = (function () {
   'use strict';
 
   const WIDTH = 640, HEIGHT = 350;  // the picture, pixels
@@ -142,7 +132,7 @@ var VelmorSharpView = (function () {
 
   // The GPU's way; null without WebGL 2 on a GPU. `source` (canvas#screen)
   // holds the picture again when a lost context comes back.
-  function gpu(view, source) {
+  return function gpu(view, source) {
     const gl = onGpu() ? view.getContext('webgl2', CONTEXT) : null;
     if (!gl) return null;
     let programs = null, ready = false;  // programs: {enlarging, shrinking}, each {program, outSize, prescale}
@@ -190,7 +180,7 @@ var VelmorSharpView = (function () {
       gl.useProgram(use.program);
       gl.viewport(0, 0, w, h);
       gl.uniform2i(use.outSize, w, h);
-      gl.uniform2i(use.prescale, ...prescaleFor(w, h));
+      gl.uniform2i(use.prescale, ...VelmorSharpView.prescaleFor(w, h));
       gl.drawArrays(gl.TRIANGLES, 0, 3);
     }
 
@@ -206,127 +196,6 @@ var VelmorSharpView = (function () {
         gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, WIDTH, HEIGHT, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
         draw();
       },
-    };
-  }
-
-  // One axis's taps, as the shader takes them, for n output pixels over a
-  // picture side of `size` pixels prescaled by k: output pixel i blends
-  // picture pixels index[first[i]] to index[first[i + 1] - 1] by their
-  // weights, which sum to 1.
-  function tentTaps(n, size, k) {
-    const m = size * k, scale = m / n, reach = Math.max(1, scale);
-    const first = new Int32Array(n + 1), index = [], weight = [];
-    for (let i = 0; i < n; i++) {
-      const v = (i + 0.5) * scale;
-      let total = 0;
-      first[i] = index.length;
-      for (let t = Math.ceil(v - reach - 0.5); t <= Math.floor(v + reach - 0.5); t++) {
-        const w = 1 - Math.abs(t + 0.5 - v) / reach;
-        if (w <= 0) continue;
-        index.push(Math.floor(Math.min(Math.max(t, 0), m - 1) / k));
-        weight.push(w);
-        total += w;
-      }
-      for (let t = first[i]; t < weight.length; t++) weight[t] /= total;
-    }
-    first[n] = index.length;
-    return {first, index: Int32Array.from(index), weight: Float32Array.from(weight)};
-  }
-
-  // The 2D canvas's way. Enlarging, the host's scaled picture is put
-  // (putImageData) where it changed. Shrinking on either axis: the shader's
-  // blend computed here from the picture, rows then columns, and put on the
-  // view (a rectangle under 640 × 480, so a few million multiplications a
-  // picture).
-  function canvas2d(view, source) {
-    const out = view.getContext('2d', {alpha: false});
-    if (!out) return null;
-    let small = null;  // while shrinking: {cols, rows, across (rows blended along, R, G, B), image}
-
-    // (Plain names, not a destructuring of `small`: the build's JavaScript
-    // optimiser drops object patterns in declarations.)
-    function shrink(pixels) {
-      const cols = small.cols, rows = small.rows, across = small.across, image = small.image;
-      const w = image.width, data = image.data;
-      for (let y = 0, q = 0; y < HEIGHT; y++) {
-        for (let x = 0; x < w; x++, q += 3) {
-          let r = 0, g = 0, b = 0;
-          for (let t = cols.first[x]; t < cols.first[x + 1]; t++) {
-            const p = (y * WIDTH + cols.index[t]) * 4, c = cols.weight[t];
-            r += c * pixels[p];
-            g += c * pixels[p + 1];
-            b += c * pixels[p + 2];
-          }
-          across[q] = r;
-          across[q + 1] = g;
-          across[q + 2] = b;
-        }
-      }
-      for (let y = 0, o = 0; y < image.height; y++) {
-        for (let x = 0; x < w; x++, o += 4) {
-          let r = 0, g = 0, b = 0;
-          for (let t = rows.first[y]; t < rows.first[y + 1]; t++) {
-            const p = (rows.index[t] * w + x) * 3, c = rows.weight[t];
-            r += c * across[p];
-            g += c * across[p + 1];
-            b += c * across[p + 2];
-          }
-          data[o] = r;
-          data[o + 1] = g;
-          data[o + 2] = b;
-          data[o + 3] = 255;
-        }
-      }
-      out.putImageData(image, 0, 0);
-    }
-
-    return {
-      kind: 'canvas',
-      resized() {
-        const [w, h] = [view.width, view.height], [kx, ky] = prescaleFor(w, h);
-        if (w >= WIDTH && h >= HEIGHT) {
-          small = null;
-          return true;
-        }
-        small = {cols: tentTaps(w, WIDTH, kx), rows: tentTaps(h, HEIGHT, ky),
-          across: new Float32Array(HEIGHT * w * 3), image: new ImageData(w, h)};
-        shrink(source.getContext('2d').getImageData(0, 0, WIDTH, HEIGHT).data);
-        return false;
-      },
-      present(pixels) {
-        if (small) shrink(pixels);
-      },
-      // image: the scaled picture, as large as the view; areas: top,
-      // bottom, left, right (inclusive) of each area that changed.
-      put(image, areas) {
-        for (let i = 0; i + 3 < areas.length; i += 4)
-          out.putImageData(image, 0, 0, areas[i + 2], areas[i], areas[i + 3] - areas[i + 2] + 1, areas[i + 1] - areas[i] + 1);
-      },
-    };
-  }
-
-  // The whole-number prescale for a rectangle of w × h device pixels, as picture_fit.h's PrescaleFor.
-  function prescaleFor(w, h) {
-    return [Math.max(1, Math.floor(w / WIDTH)), Math.max(1, Math.floor(h / HEIGHT))];
-  }
-
-  // The view shows the picture that source (canvas#screen) holds; null when
-  // the browser can draw on it neither way.
-  return function (view, source) {
-    const way = gpu(view, source) || canvas2d(view, source);
-    if (!way) return null;
-    view.dataset.scaling = way.kind;
-    return {
-      // The shown rectangle, device pixels: the canvas gets one pixel per
-      // device pixel (which clears it), and the picture is drawn again.
-      // True when the caller scales the picture from now on, and gives it
-      // to put(); present() then does nothing.
-      layout(w, h) {
-        if (view.width !== w || view.height !== h) [view.width, view.height] = [w, h];
-        return way.resized();
-      },
-      present: way.present,
-      put: way.put,
     };
   };
 })();

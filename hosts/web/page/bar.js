@@ -1,0 +1,35 @@
+// The bar under the stage (VelmorBar): its buttons and what each does
+// (BUTTONS, by element id; a button the page lacks is left out), Full
+// screen hidden where the stage cannot fill the screen, and the bar at the
+// end: the pace buttons off, Start again offered. The bar's words are
+// VelmorMessages' and VelmorPace's.
+var VelmorBar = (function () {
+  'use strict';
+
+  const BUTTONS = {
+    fullscreen: () => VelmorStage.toggleFullScreen(),
+    slower: () => VelmorPace.ask(-1),
+    faster: () => VelmorPace.ask(+1),
+    save: () => VelmorSave.ask(),
+    again: () => location.reload(),
+  };
+  const button = (id) => document.getElementById(id);
+
+  for (const id of Object.keys(BUTTONS)) {
+    const b = button(id);
+    if (b) b.addEventListener('click', BUTTONS[id]);
+  }
+  if (button('fullscreen') && !VelmorStage.canFullScreen()) button('fullscreen').hidden = true;
+
+  return {
+    BUTTONS,
+    end() {
+      for (const id of ['slower', 'faster']) if (button(id)) button(id).disabled = true;
+      const again = button('again');
+      if (again) {
+        again.hidden = false;
+        again.focus();
+      }
+    },
+  };
+})();

@@ -1,0 +1,65 @@
+// The page side of the browser host (VelmorPage): the calls the module makes
+// (hosts/web/page.cpp, as page.h declares them), each handed to the room
+// that owns it: the clock and waits (clock.js), the stage (stage.js), the
+// picture (picture.js, shown through sharp_view.js), the pointer (pointer.js,
+// touch.js), the speaker (audio.js), the console (console.js), what the page
+// says (messages.js), the pace (pace.js), saves (save.js), the keys
+// (keys.js) and the bar (bar.js). The records the module shares with the
+// page are written through records.js. Built into velmor.js ahead of the
+// program, after the rooms.
+var VelmorPage = (function () {
+  'use strict';
+
+  // Writes the stage and the display into a PageInput at `at`, and with
+  // `max`, the queued pointer records into the PagePointer array at
+  // `pointers`, taking them.
+  function input(at, pointers, max) {
+    const stage = VelmorStage.measure();
+    const count = VelmorPointer.take(max, (k, r) => VelmorRecords.PagePointer.write(pointers, k, {
+      atMs: r.t, x: r.x, y: r.y, buttons: r.buttons, touch: r.touch ? 1 : 0,
+    }));
+    VelmorRecords.PageInput.write(at, 0, {
+      frameMs: VelmorClock.frameMs(), frameAtMs: VelmorClock.frameAt(),
+      stageWidth: stage.width, stageHeight: stage.height, layout: stage.layout, pointers: count,
+    });
+  }
+
+  function end(status) {
+    VelmorPace.end();
+    VelmorSave.end();
+    VelmorPicture.close();
+    VelmorAudio.close();
+    VelmorMessages.ended(status);
+    document.body.classList.add('ended');
+    VelmorBar.end();
+  }
+
+  return {
+    start(colours) {
+      VelmorConsole.start(colours);
+      VelmorMessages.say('');
+    },
+    hasScreen: VelmorPicture.exists,
+    openScreen: VelmorPicture.open,
+    closeScreen: VelmorPicture.close,
+    layout: VelmorPicture.layout,
+    present: VelmorPicture.present,
+    presentView: VelmorPicture.presentView,
+    input,
+    takePaceStep: VelmorPace.take,
+    showPace: VelmorPace.show,
+    takeSaves: VelmorSave.take,
+    saveDrawing: VelmorSave.drawing,
+    now: VelmorClock.now,
+    wait: VelmorClock.wait,
+    tone: VelmorAudio.tone,
+    timeOfDay() {
+      const d = new Date();
+      return (d.getHours() << 24 | d.getMinutes() << 16 | d.getSeconds() << 8 | Math.floor(d.getMilliseconds() / 10)) >>> 0;
+    },
+    console: VelmorConsole.text,
+    end,
+    say: VelmorMessages.say,
+    doing: VelmorMessages.doing,
+  };
+})();
