@@ -120,6 +120,8 @@ bool MachineNewestDot(int& x, int& y) {
 
 bool MachineResting() { return Hold.resting; }
 
+PollAnswer MachineLastSlowAnswer() { return Hold.answer; }
+
 void MachineUserActive() {
   if (Hold.resting) EndRest();
 }

@@ -20,7 +20,7 @@
 #pragma once
 #include <cstdint>
 
-class Host;
+#include "machine/host.h"
 
 constexpr uint32_t MarkedPaceMax = 100;       // dots/s: at this pace and slower the newest dot is kept
 constexpr uint64_t RestCheckUs = 250'000;     // the lit pixels counted this often at full pace (µs)
@@ -39,6 +39,7 @@ struct HoldState {
   int counts = 0;                  // of them
   uint32_t presses = 0;            // the pointer's presses when the rest began
   uint64_t burstFromUs = 0;        // host clock: the rest's current burst began then
+  PollAnswer answer;               // the last poll that took the slow path (MachineLastSlowAnswer)
 };
 
 // Whether putpixel should keep the newest dot's place now; updates the plot window.

@@ -118,6 +118,18 @@ bool MachineNewestDot(int& x, int& y);
 bool MachineResting();
 void MachineUserActive();  // the user pressed a key: a resting figure wakes
 
+// The last position poll that took the slow path (every poll of point
+// selection does, as each follows a delay): its number (as
+// MachinePollsServed counts), the buttons it answered and the cursor's hot
+// spot then (picture pixels). Hosts learn from it which presses placed
+// points (hosts/common/figure_points.h).
+struct PollAnswer {
+  uint64_t poll = 0;
+  uint16_t buttons = 0;
+  int x = 0, y = 0;
+};
+PollAnswer MachineLastSlowAnswer();
+
 // Whether the visible picture changed since the host last took it, and the
 // visible picture itself: the framebuffer with the cursor laid over it,
 // PicturePixels colour numbers, row-major.

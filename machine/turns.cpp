@@ -131,6 +131,7 @@ void MousePollSlowPath(Registers& r) {
   else
     t.toTurn -= served;
   PointerPollAnswered();
+  Hold.answer = {PollsServed(), MousePoll.buttons, MousePoll.x, MousePoll.y};  // for the hosts' points
   // A watcher sees every poll; a press waiting to be seen comes back at the next.
   StartBatch(InterruptMonitor != nullptr || Pointer.pending != 0 ? 1 : t.toTurn);
 }

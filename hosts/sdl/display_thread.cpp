@@ -128,6 +128,13 @@ void DisplayThread::MovePointer(int x, int y) {
   Wake();
 }
 
+void DisplayThread::CopyText(std::string text) {
+  std::lock_guard lock(m_);
+  copyText_ = std::move(text);
+  copyAsked_ = true;
+  Wake();
+}
+
 void DisplayThread::ShowPace(uint32_t dotsPerSecond, bool paused) {
   paused_.store(paused, std::memory_order_relaxed);
   pace_.store(dotsPerSecond, std::memory_order_release);
@@ -241,6 +248,14 @@ void DisplayThread::Run() {
       Answer();
       busyFromNs_ = MonotonicNs();  // opening is not a pause in reading a running window's events
     }
+    std::string copy;
+    bool copying = false;
+    {
+      std::lock_guard lock(m_);
+      copying = std::exchange(copyAsked_, false);
+      if (copying) copy = std::move(copyText_);
+    }
+    if (copying) SDL_SetClipboardText(copy.c_str());  // the window serves it while it lives
     const uint32_t pace = pace_.load(std::memory_order_acquire);
     const bool paused = paused_.load(std::memory_order_relaxed);
     if (pace != titlePace_ || paused != titlePaused_) {

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "hosts/sdl/bench_hooks.h"
@@ -40,6 +41,8 @@ class DisplayThread final {
   void MovePointer(int x, int y);
   // The drawing's pace now in force (dots a second, 0 full) and whether it is paused, for the title.
   void ShowPace(uint32_t dotsPerSecond, bool paused = false);
+  // Text for the clipboard (the display thread sets it: SDL's clipboard belongs to the video thread).
+  void CopyText(std::string text);
   PointerMailbox& Mailbox() { return mailbox_; }
 
   SdlHostCounters Counters() const;
@@ -77,6 +80,8 @@ class DisplayThread final {
 
   std::atomic<uint32_t> pace_{0};  // the pace to show, from the program's thread
   std::atomic<bool> paused_{false};
+  std::string copyText_;  // under m_: text for the clipboard, set at the next pass
+  bool copyAsked_ = false;
   std::atomic<bool> frameReady_{false};
   uint8_t frame_[PicturePixels] = {};
 

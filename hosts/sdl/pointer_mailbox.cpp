@@ -16,6 +16,7 @@ void PointerMailbox::Take(Input& in) {
   in.holds.clear();
   std::swap(in.holds, in_.holds);
   in.keyPressed = std::exchange(in_.keyPressed, false);
+  in.copyAsked = std::exchange(in_.copyAsked, false);
   in.closeAsked = std::exchange(in_.closeAsked, false);
   in.pictureLost = std::exchange(in_.pictureLost, false);
   lastWasMove_ = false;
@@ -97,6 +98,10 @@ void PointerMailbox::HoldAsked(bool step) {
     in_.holds.push_back(step);
     return true;
   });
+}
+
+void PointerMailbox::CopyAsked() {
+  Post([&] { return in_.copyAsked = true; });
 }
 
 void PointerMailbox::KeyPressed() {

@@ -28,6 +28,7 @@ class PointerMailbox final : public PointerSink {
     unsigned saves = 0;             // Ctrl+S presses: a picture saved for each
     std::vector<bool> holds;        // P (false) and `.` (true) presses, in order
     bool keyPressed = false;        // any key
+    bool copyAsked = false;         // Ctrl+C
   };
 
   // ---- the program's thread ----
@@ -48,6 +49,7 @@ class PointerMailbox final : public PointerSink {
   void SaveAsked() override;
   void HoldAsked(bool step) override;
   void KeyPressed() override;
+  void CopyAsked() override;
   // A warp the program asked for and the display thread has not made yet.
   bool WarpWanted(uint64_t& ticket, int& x, int& y);
   void WarpMade(uint64_t ticket);

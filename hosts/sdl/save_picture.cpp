@@ -26,7 +26,8 @@ std::vector<uint32_t> ShownPicture(const uint8_t* drawing) {
   return shown;
 }
 
-std::string SavePictureIn(const std::string& folder, const uint8_t* drawing, std::time_t when) {
+std::string SavePictureIn(const std::string& folder, const uint8_t* drawing, std::time_t when,
+                          const std::string& points) {
   const std::string failed = "velmor: could not save the picture";
   if (folder.empty()) return failed + ": no pictures folder, and HOME is not set";
   std::tm local{};
@@ -39,7 +40,9 @@ std::string SavePictureIn(const std::string& folder, const uint8_t* drawing, std
   }
   const std::vector<uint32_t> shown = ShownPicture(drawing);
   std::string error;
-  bool ok = WritePng(fd, PngPicture{shown.data(), SavedWidth, SavedHeight, PngPixels::Rgb}, error);
+  PngPicture picture{shown.data(), SavedWidth, SavedHeight, PngPixels::Rgb};
+  if (!points.empty()) picture.textKey = SavedPointsKey, picture.text = points.c_str();
+  bool ok = WritePng(fd, picture, error);
   if (::close(fd) != 0 && ok) {  // a delayed write error (a network file system, say)
     const int err = errno;
     ok = false;
@@ -59,9 +62,9 @@ PictureSaver::~PictureSaver() {
   if (stderr_ >= 0) ::close(stderr_);
 }
 
-void PictureSaver::Save(std::vector<uint8_t> drawing, std::time_t when) {
+void PictureSaver::Save(std::vector<uint8_t> drawing, std::time_t when, std::string points) {
   std::lock_guard lock(m_);
-  jobs_.push_back(Job{std::move(drawing), when});
+  jobs_.push_back(Job{std::move(drawing), when, std::move(points)});
   if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
   asked_.notify_one();
 }
@@ -86,7 +89,7 @@ void PictureSaver::Run() {
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     lock.unlock();
-    Tell(SavePictureIn(PicturesFolder(), job.drawing.data(), job.when));
+    Tell(SavePictureIn(PicturesFolder(), job.drawing.data(), job.when, job.points));
     lock.lock();
   }
 }

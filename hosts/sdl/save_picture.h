@@ -21,8 +21,12 @@ constexpr int SavedWidth = 1280, SavedHeight = 960;  // pixels
 std::vector<uint32_t> ShownPicture(const uint8_t* drawing);
 
 // Writes the drawing, taken at `when`, into `folder` ("": there is none);
-// answers the line to tell the user, without its line end.
-std::string SavePictureIn(const std::string& folder, const uint8_t* drawing, std::time_t when);
+// answers the line to tell the user, without its line end. The figure's
+// points (points_text.h), when there are any, go in a text chunk keyed
+// SavedPointsKey.
+constexpr const char* SavedPointsKey = "Velmor points";
+std::string SavePictureIn(const std::string& folder, const uint8_t* drawing, std::time_t when,
+                          const std::string& points = "");
 
 class PictureSaver {
  public:
@@ -36,7 +40,7 @@ class PictureSaver {
 
   // The program's thread: the drawing (PicturePixels colour numbers) taken
   // at `when`, to be saved; returns at once.
-  void Save(std::vector<uint8_t> drawing, std::time_t when);
+  void Save(std::vector<uint8_t> drawing, std::time_t when, std::string points = "");
   // Waits until every save asked so far is written (or has failed) and
   // ends the worker; before the process ends.
   void Finish();
@@ -45,6 +49,7 @@ class PictureSaver {
   struct Job {
     std::vector<uint8_t> drawing;
     std::time_t when;
+    std::string points;
   };
   void Run();
   void Tell(const std::string& line);

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/common/figure_points.h"
 #include "hosts/common/newest_dot_mark.h"
 #include "hosts/common/points_replay.h"
 #include "hosts/common/program_doing.h"
@@ -75,6 +76,7 @@ class SdlHost final : public Host {
   PictureSaver saver_;
   ProgramDoingTracker doing_;
   PointsReplay replay_;  // --points: pressed through the pointer after Go
+  FigurePoints figure_;  // the points of the figure on screen: Ctrl+C, a saved picture's text
   std::vector<PointerEvent> replayed_;
   PointerMailbox::Input input_;
   bool mustPresent_ = true;  // a new window, or its picture lost: present even if unchanged
@@ -104,6 +106,7 @@ void SdlHost::TakeInput() {
     MachinePointer(e);
   }
   if (input_.keyPressed) replay_.UserActed();
+  if (input_.copyAsked && !figure_.Points().empty()) display_.CopyText(PointsText(figure_.Points()));
   if (input_.pictureLost) mustPresent_ = true;
   if (input_.keyPressed) MachineUserActive();
   for (const bool step : input_.holds) {
@@ -119,7 +122,7 @@ void SdlHost::TakeInput() {
   for (unsigned i = 0; i < input_.saves; ++i) {  // each press a file, even two in one turn
     std::vector<uint8_t> drawing(PicturePixels);
     MachineCopyDrawing(drawing.data());
-    saver_.Save(std::move(drawing), std::time(nullptr));
+    saver_.Save(std::move(drawing), std::time(nullptr), PointsText(figure_.Points()));
   }
   if (input_.closeAsked) MachineWindowClosed();  // after the saves: Exit waits for them
 }
@@ -137,6 +140,7 @@ void SdlHost::Turn(Activity activity, uint64_t untilUs) {
   PointerMailbox& mail = display_.Mailbox();
   if (mail.HasNews()) TakeInput();
   doing_.Note(activity, activity == Activity::Polling && untilUs > NowUs());
+  figure_.Turn(doing_.Doing());
   if (replay_.Waiting()) {
     Replay();
     if (const uint64_t next = replay_.NextUs(); next != 0 && next < untilUs) untilUs = std::max(next, NowUs());

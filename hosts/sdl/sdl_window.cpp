@@ -349,6 +349,7 @@ void PictureWindow::Handle(const SDL_Event& e) {
         case WindowKey::SavePicture: sink_.SaveAsked(); break;
         case WindowKey::Pause: sink_.HoldAsked(false); break;
         case WindowKey::Step: sink_.HoldAsked(true); break;
+        case WindowKey::CopyPoints: sink_.CopyAsked(); break;
         case WindowKey::None: break;
       }
       break;

@@ -35,6 +35,7 @@ class PointerSink {
   virtual void SaveAsked() = 0;               // Ctrl+S
   virtual void HoldAsked(bool step) = 0;      // P (false) or `.` (true): pause or resume, one dot
   virtual void KeyPressed() = 0;              // any key pressed in the window: a resting figure wakes
+  virtual void CopyAsked() = 0;               // Ctrl+C: the figure's points to the clipboard
 
  protected:
   ~PointerSink() = default;

@@ -21,5 +21,6 @@ WindowKey WindowKeyOf(const SDL_KeyboardEvent& k) {
     if (key == SDLK_PERIOD || key == SDLK_KP_PERIOD) return WindowKey::Step;
   }
   if (key == SDLK_s && (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_GUI)) == 0) return WindowKey::SavePicture;
+  if (key == SDLK_c && (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_GUI)) == 0) return WindowKey::CopyPoints;
   return WindowKey::None;
 }

@@ -25,8 +25,8 @@ if(Python3_Interpreter_FOUND AND VELMOR_XVFB AND VELMOR_XDOTOOL AND VELMOR_TMUX 
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60)
   endforeach()
   # Teaching and sharing (teach_e2e.py): --points replayed after Go, an
-  # unreadable text, the pause and step keys.
-  foreach(name points_replay points_unreadable pause_key)
+  # unreadable text, the pause and step keys, Ctrl+C's text and a saved picture's.
+  foreach(name points_replay points_unreadable pause_key points_copied_and_saved)
     add_test(NAME e2e.${name}
              COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/teach_e2e.py ${name} $<TARGET_FILE:velmor>)
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60)

@@ -4,16 +4,20 @@ points through the pointer once Go is clicked (each mark read from the
 screen as it appears, a beep each, then the figure); a text that cannot be
 read is said on standard error and Velmor starts as usual; P pauses the
 drawing (the title says so, the picture holds), `.` draws a dot at a time
-and P resumes. Usage: teach_e2e.py TEST BINARY"""
+and P resumes; Ctrl+C copies the figure's points as text and a saved
+picture carries them. Usage: teach_e2e.py TEST BINARY"""
 
 import os
+import struct
+import subprocess
 import sys
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import Failure, check, run_test_from_command_line, wait_for  # noqa: E402
-from velmor_e2e import (GO, INTERIOR, LEFT, CLICK, STRIP_START, Session, enter_drawing,  # noqa: E402
-                        go_to_point_selection, mark, place_point, wait_picture, wait_title)
+from velmor_e2e import (GO, INTERIOR, LEFT, CLICK, NEW, SELECTION_START, STRIP_START, Session,  # noqa: E402
+                        enter_drawing, go_to_point_selection, mark, place_point, wait_picture, wait_title)
 
 POINTS = [(320, 60), (40, 320), (600, 320)]
 TEXT = "320,60;40,320;600,320"
@@ -52,6 +56,59 @@ def test_points_unreadable(binary):
         want = b"velmor: Point 2 (700,60) is outside the drawing area"
         wait_for("the message on the terminal", lambda: want in s.pane.written(), 5)
         go_to_point_selection(s.w)  # the user's own clicks work as ever
+
+
+def png_texts(path):
+    """{keyword: text} of a PNG file's tEXt chunks."""
+    with open(path, "rb") as f:
+        data = f.read()
+    out, at = {}, 8
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        check(zlib.crc32(kind + body) == struct.unpack(">I", data[at + 8 + length:at + 12 + length])[0],
+              "a bad chunk in %s" % path)
+        if kind == b"tEXt":
+            key, _, text = body.partition(b"\0")
+            out[key.decode("latin-1")] = text.decode("latin-1")
+        at += 12 + length
+    return out
+
+
+def test_points_copied_and_saved(binary):
+    """Ctrl+C puts the points of the figure on screen on the clipboard as
+    text, and a saved picture carries them in a text chunk; the points here
+    are placed by hand after a replayed figure, so they are the hand's."""
+    from window_keys_e2e import Folders, press_save, saved_paths
+    folders = Folders()
+    with Session(with_args(binary, "--points", TEXT), extra_env=folders.env()) as s:
+        w = s.w
+        wait_title(w)
+        w.press(*GO, button=LEFT, hold=CLICK)
+        w.wait_pointer(STRIP_START, "the drawing's strip after the replay")
+        # A key stops a replay: Ctrl+C once the figure grows.
+        wait_picture(w, "the figure growing",
+                     lambda p: "" if len(p.ink(*INTERIOR)) > 5000 else "%d pixels" % len(p.ink(*INTERIOR)), 5)
+        w.keys("ctrl+c")
+
+        def clipboard():
+            r = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=s.x.env(), capture_output=True,
+                               text=True, timeout=5)
+            return r.stdout if r.returncode == 0 else None
+        wait_for("the points on the clipboard", lambda: clipboard() == TEXT, 5)
+        w.press(*NEW, button=LEFT, hold=CLICK)
+        w.wait_pointer(SELECTION_START, "point selection")
+        hand = [(200, 100), (400, 300)]
+        marks = {}
+        for k, (x, y) in enumerate(hand, 1):
+            marks = place_point(w, (x - 8, y - 8), k, marks)
+        enter_drawing(w)
+        want = ";".join("%d,%d" % p for p in hand)
+        w.keys("ctrl+c")
+        wait_for("the hand's points on the clipboard", lambda: clipboard() == want, 5)
+        [path] = saved_paths(press_save(w, s.pane), folders)
+        texts = png_texts(path)
+        check(texts.get("Velmor points") == want, "the saved picture's text chunks: %r" % texts)
 
 
 def changed(a, b):

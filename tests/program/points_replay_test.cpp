@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/common/figure_points.h"
 #include "machine/drawing_hold.h"
 #include "program/app/app_state.h"
 #include "tests/support/scenario.h"
@@ -57,8 +58,10 @@ class ReplayingHost : public HeadlessHost {
  public:
   PointsReplay replay;
   ProgramDoingTracker doing;
+  FigurePoints figure;  // what the host learns of the figure's points
   void Turn(Activity activity, uint64_t untilUs) override {
     doing.Note(activity, activity == Activity::Polling && untilUs > nowUs);
+    figure.Turn(doing.Doing());
     events_.clear();
     replay.Turn(doing.Doing(), nowUs, events_);
     for (const PointerEvent& e : events_) MachinePointer(e);
@@ -115,6 +118,7 @@ TEST(PointsReplay, ReplayedPointsGiveTheMarksBeepsAndFigureOfClickedOnes) {
     uint64_t clickedFromUs = 0;
     const Outcome clicked = DrawFor1s(clicking, clickedFromUs);
     ASSERT_EQ(clicked.points, r.points) << "the clicks placed the points";
+    EXPECT_EQ(clicking.figure.Points(), r.points) << "the host learnt the clicked points";
 
     uint64_t replayedFromUs = 0;
     {
@@ -135,6 +139,7 @@ TEST(PointsReplay, ReplayedPointsGiveTheMarksBeepsAndFigureOfClickedOnes) {
     uint64_t from = 0;
     const Outcome replayed = DrawFor1s(h, from);
     EXPECT_EQ(replayed.points, r.points) << "the same marks' points";
+    EXPECT_EQ(h.figure.Points(), r.points) << "the host learnt the replayed points";
     EXPECT_EQ(replayed.tones, clicked.tones) << "a beep for each point";
     EXPECT_FALSE(h.replay.Waiting());
     // The clicked run once more with its clock 30 s on, as the replay's.
@@ -164,7 +169,43 @@ TEST(PointsReplay, AClickOfTheUsersHandsOver) {
   RunVelmor(h);
   EXPECT_FALSE(h.replay.Waiting());
   EXPECT_EQ(PointCount, 2) << "one point placed, the rest left to the user, still choosing";
+  const std::vector<FigurePoint> first = {{320, 60}};
+  EXPECT_EQ(h.figure.Points(), first);
   EXPECT_EQ(MouseDriver.minX, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The figure's points as the host learns them: a held press places a point
+// every 200 ms as the program does, a chord and presses in the strip place
+// none, and a new selection starts the list anew.
+TEST(FigurePoints, AreThePointsThePlacedMarksHave) {
+  ReplayingHost h;
+  StartSelection(h);
+  PlacePointAt(h, 200, 100, 100);
+  h.Press(600, 200 - 8, 200 - 8, 1, 250000);   // held: two points
+  h.Press(1200, 300 - 8, 100 - 8, 3, 150000);  // both buttons: none
+  RightClick(h, 1600);
+  TapNew(h, 2600);  // the figure's strip: a new selection
+  PlacePointAt(h, 3000, 400, 300);
+  std::vector<std::vector<FigurePoint>> seen;
+  h.onPoll = [&] {
+    if (h.NowMs() == 2500 || h.NowMs() == 3600)
+      if (seen.empty() || seen.back() != h.figure.Points()) seen.push_back(h.figure.Points());
+  };
+  h.stopAfterMs = 3700;
+  RunVelmor(h);
+  ASSERT_GE(PointCount, 1);
+  std::vector<FigurePoint> placed;
+  for (int i = 1; i < PointCount; ++i) placed.push_back({PointX[i], PointY[i]});
+  const std::vector<FigurePoint> first = {{100, 100}, {200, 200}, {200, 200}};
+  const std::vector<FigurePoint> second = {{400, 300}};
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], first);
+  EXPECT_EQ(seen[1], second);
+  EXPECT_EQ(placed, second) << "as the program placed them";
 }
 
 }  // namespace
