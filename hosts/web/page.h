@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // What a wait may end on (a bit mask; PageWait answers with the one that ended it).
 constexpr int WakeOnInput = 1;  // pointer news, a new stage size or pixel ratio
@@ -49,9 +50,17 @@ void PagePresentView(const uint32_t* pixels, int width, int height, const int32_
 
 // The drawing's pace and saved pictures, asked for on the page (its bar and
 // keys) and served in the host's turns.
-int PageTakePaceStep();                     // the oldest step asked for, -1 slower or +1 faster; 0 for none
-void PageShowPace(uint32_t dotsPerSecond);  // the pace in force (0: full speed)
-int PageTakeSaves();                        // how many saves were asked for since the last take
+int PageTakePaceStep();  // the oldest step asked for, -1 slower or +1 faster; 0 for none
+// The pace in force (0: full speed), and whether the drawing is paused.
+void PageShowPace(uint32_t dotsPerSecond, bool paused = false);
+// PageTakePaceStep's other codes: the pause turned, a dot's step, any key.
+constexpr int PagePause = 2, PageStep = 3, PageKey = 4;
+void PageShowPoints(const char* text);  // the figure's points as text, for Share
+// What the page was opened with (its link): the points' and the pace's text, "" for none.
+std::string PageSharedPoints();
+std::string PageSharedPace();
+void PageNote(const char* text, bool trouble);  // said with the title screen's words
+int PageTakeSaves();                            // how many saves were asked for since the last take
 // The drawing without the cursor (PicturePixels canvas pixels, as PagePresent):
 // downloaded `saves` times as a PNG, and kept for saves after the picture closes.
 void PageSaveDrawing(const uint32_t* pixels, int saves);

@@ -25,13 +25,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
 
+#include "hosts/common/figure_points.h"
+#include "hosts/common/newest_dot_mark.h"
 #include "hosts/common/palette_pixels.h"
 #include "hosts/common/picture_fit.h"
+#include "hosts/common/points_replay.h"
+#include "hosts/common/points_text.h"
+#include "hosts/common/program_doing.h"
 #include "hosts/common/sharp_scaler.h"
 #include "hosts/web/page.h"
 #include "machine/host.h"
@@ -105,6 +111,17 @@ class WebHost final : public Host {
   // `count` pixels of a picture into canvas pixels.
   void ToCanvas(const uint8_t* picture, uint32_t* out, int count = PicturePixels) const;
 
+  void Replay();
+  void OpenSharedLink();
+
+  ProgramDoingTracker doingTracker_;  // what the program is doing, for the replay and the points
+  FigurePoints figure_;               // the figure's points, for Share
+  std::string shownPoints_;           // as the page was last told
+  PointsReplay replay_;               // a shared link's points, pressed after Go
+  std::vector<PointerEvent> replayed_;
+  uint16_t heldByUser_ = 0;  // the buttons the user's own events hold
+  bool linkRead_ = false;
+
   bool open_ = false;
   bool mustPresent_ = true;  // a newly opened canvas shows the picture even if unchanged
   double sliceEndMs_ = 0;    // run clock: when the current drawing slice gives the browser its turn
@@ -160,8 +177,45 @@ bool WebHost::OpenWindow() {
   PageInput in;
   PagePeekInput(in);
   Relayout(in);
-  PageShowPace(MachinePace());
+  if (!linkRead_) OpenSharedLink();
+  PageShowPace(MachinePace(), MachinePaused());
   return true;
+}
+
+// A page opened with a figure's link: its points replayed after Go, at its
+// pace; a link that cannot be read is said, and the program starts as usual.
+void WebHost::OpenSharedLink() {
+  linkRead_ = true;
+  const std::string points = PageSharedPoints();
+  if (points.empty() && PageSharedPace().empty()) return;
+  const PointsReading reading = ReadPoints(points);
+  if (!reading.error.empty()) {
+    // Said plainly, not as a trouble: the bar keeps its size, so the stage does not move under the pointer.
+    PageNote(("This link's figure cannot be drawn. " + reading.error).c_str(), false);
+    return;
+  }
+  const std::string pace = PageSharedPace();
+  if (!pace.empty()) {
+    const uint32_t want = static_cast<uint32_t>(std::strtoul(pace.c_str(), nullptr, 10));
+    for (int i = 0; i < 8 && MachinePace() != want; ++i) MachinePaceStep(-1);
+    if (MachinePace() != want)
+      while (MachinePace() != 0) MachinePaceStep(+1);  // not a pace of the steps: full, as ever
+  }
+  replay_.Arm(reading.points);
+  PageNote("A shared figure is waiting: click Go and it is drawn.", false);
+}
+
+void WebHost::Replay() {
+  figure_.Turn(doingTracker_.Doing());
+  const std::string text = PointsText(figure_.Points());
+  if (text != shownPoints_) {
+    shownPoints_ = text;
+    PageShowPoints(text.c_str());
+  }
+  if (!replay_.Waiting()) return;
+  replayed_.clear();
+  replay_.Turn(doingTracker_.Doing(), NowUs(), replayed_);
+  for (const PointerEvent& e : replayed_) MachinePointer(e);
 }
 
 void WebHost::CloseWindow() {
@@ -213,7 +267,10 @@ void WebHost::TakeInput() {
     lastEventUs_ = std::clamp(at > lag ? at - lag : 0, lastEventUs_, now);
     int x, y;
     OutputToPicture(rect_, p.x, p.y, x, y);
-    MachinePointer(PointerEvent{lastEventUs_, x, y, static_cast<uint16_t>(p.buttons), p.touch != 0});
+    const auto buttons = static_cast<uint16_t>(p.buttons);
+    if (buttons & ~heldByUser_) replay_.UserActed();  // the user's own press: a replay hands over
+    heldByUser_ = buttons;
+    MachinePointer(PointerEvent{lastEventUs_, x, y, buttons, p.touch != 0});
   }
   TakeRequests();
 }
@@ -221,9 +278,19 @@ void WebHost::TakeInput() {
 // The page's bar and keys: pace steps in the order asked, then saves.
 void WebHost::TakeRequests() {
   bool stepped = false;
-  uint32_t pace = 0;
-  for (int step; (step = PageTakePaceStep()) != 0; stepped = true) pace = MachinePaceStep(step);
-  if (stepped) PageShowPace(pace);
+  for (int step; (step = PageTakePaceStep()) != 0; stepped = true) {
+    if (step == PageKey) {
+      replay_.UserActed();
+      MachineUserActive();
+    } else if (step == PagePause) {
+      MachinePause(!MachinePaused());
+    } else if (step == PageStep) {
+      MachineStep();
+    } else {
+      MachinePaceStep(step);
+    }
+  }
+  if (stepped) PageShowPace(MachinePace(), MachinePaused());
   // With the picture closed the page saves what it was given at the close.
   if (const int saves = PageTakeSaves(); saves > 0 && open_) SaveDrawing(saves);
 }
@@ -259,6 +326,7 @@ void WebHost::ScaleView(const uint8_t* picture, bool whole) {
 // at a time, and only the rows they are in are put on the canvas.
 void WebHost::Present() {
   MachineTakePicture(frame_);
+  MarkNewestDot(frame_);  // over the shown picture only
   const bool must = std::exchange(mustPresent_, false);
   int top = 0, bottom = PictureHeight - 1;
   if (must) {
@@ -332,6 +400,10 @@ void WebHost::NoteDoing(Activity activity, bool idle) {
 
 void WebHost::Turn(Activity activity, uint64_t untilUs) {
   NoteDoing(activity, activity == Activity::Polling && untilUs > NowUs());
+  doingTracker_.Note(activity, activity == Activity::Polling && untilUs > NowUs());
+  Replay();
+  if (const uint64_t next = replay_.NextUs(); next != 0 && next < untilUs && activity == Activity::Polling)
+    untilUs = std::max(next, NowUs() + 1);  // an idle wait ends for the replay's next press
   switch (activity) {
     case Activity::Polling:
       if (untilUs > NowUs())

@@ -1,5 +1,5 @@
 // The drawing's pace from the page's bar and keys: each step goes one place
-// along full → 1 000 000 → 100 000 → 10 000 → 1 000 dots/s and back, held at
+// along full → 1 000 000 → 100 000 → 10 000 → 1 000 → 100 → 10 → 1 dots/s and back, held at
 // the ends, shown beside the buttons; key repeats and keys with Ctrl, Alt or
 // Meta held step nothing; the program itself sees none of it. At 1 000 dots/s
 // the figure grows by a few hundred pixels a second; at full speed by
@@ -38,11 +38,17 @@ const steps = [
   ['a repeated -', synthetic({key: '-', code: 'Minus', repeat: true}), '100 000 dots/s'],
   ["the keypad's -", key('NumpadSubtract'), '10 000 dots/s'],
   ['Slower', click('slower'), '1 000 dots/s'],
-  ['Slower at the slowest', click('slower'), '1 000 dots/s'],
-  ['=', key('Equal'), '10 000 dots/s'],
-  ['Shift+=', key('Shift+Equal'), '100 000 dots/s'],
-  ['a repeated +', synthetic({key: '+', code: 'Equal', shiftKey: true, repeat: true}), '100 000 dots/s'],
-  ["the keypad's +", key('NumpadAdd'), '1 000 000 dots/s'],
+  ['Slower', click('slower'), '100 dots/s'],
+  ['Slower', click('slower'), '10 dots/s'],
+  ['Slower', click('slower'), '1 dots/s'],
+  ['Slower at the slowest', click('slower'), '1 dots/s'],
+  ['=', key('Equal'), '10 dots/s'],
+  ['Shift+=', key('Shift+Equal'), '100 dots/s'],
+  ['a repeated +', synthetic({key: '+', code: 'Equal', shiftKey: true, repeat: true}), '100 dots/s'],
+  ["the keypad's +", key('NumpadAdd'), '1 000 dots/s'],
+  ['Faster', click('faster'), '10 000 dots/s'],
+  ['Faster', click('faster'), '100 000 dots/s'],
+  ['Faster', click('faster'), '1 000 000 dots/s'],
   ['Faster', click('faster'), 'Full speed'],
   ['Faster at full speed', click('faster'), 'Full speed'],
   ['-', key('Minus'), '1 000 000 dots/s'],

@@ -7,6 +7,7 @@ var VelmorMessages = (function () {
 
   const statusLine = document.getElementById('status');
   let ended = false;
+  let note = null;  // said with the title screen's words: {text, trouble}
 
   function say(message, trouble) {
     if (!statusLine) return;
@@ -26,7 +27,15 @@ var VelmorMessages = (function () {
   return {
     say,
     doing(what) {
-      if (!ended) say(WORDS[what] || '');
+      if (ended) return;
+      if (what === DOING.Title && note) say(note.text + ' ' + WORDS[what], note.trouble);
+      else say(WORDS[what] || '');
+      if (what !== DOING.Title) note = null;
+    },
+    // Said before the title screen's words until the program leaves it.
+    note(text, trouble) {
+      note = {text, trouble: !!trouble};
+      say(text + ' ' + WORDS[DOING.Title], trouble);
     },
     ended(status) {
       ended = true;

@@ -3,7 +3,7 @@
 // that owns it: the clock and waits (clock.js), the stage (stage.js), the
 // picture (picture.js, shown through sharp_view.js), the pointer (pointer.js,
 // touch.js), the speaker (audio.js), the console (console.js), what the page
-// says (messages.js), the pace (pace.js), saves (save.js), the keys
+// says (messages.js), the pace (pace.js), links (share.js), saves (save.js), the keys
 // (keys.js) and the bar (bar.js). The records the module shares with the
 // page are written through records.js. Built into velmor.js ahead of the
 // program, after the rooms.
@@ -47,7 +47,14 @@ var VelmorPage = (function () {
     presentView: VelmorPicture.presentView,
     input,
     takePaceStep: VelmorPace.take,
-    showPace: VelmorPace.show,
+    showPace(dotsPerSecond, paused) {
+      VelmorPace.show(dotsPerSecond, paused);
+      VelmorShare.showPace(dotsPerSecond);
+    },
+    showPoints: VelmorShare.showPoints,
+    sharedPoints: VelmorShare.sharedPoints,
+    sharedPace: VelmorShare.sharedPace,
+    note: VelmorMessages.note,
     takeSaves: VelmorSave.take,
     saveDrawing: VelmorSave.drawing,
     now: VelmorClock.now,
