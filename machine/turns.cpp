@@ -79,7 +79,7 @@ void TakeTurn() {
       else if (span < MaxTurnSpanUs / 2)
         t.interval = std::min(t.interval * 2, MaxPollsPerTurn);
     }
-    const uint64_t untilUs = paced ? PacedUntil(host, polled, pace) : RestingUntilUs(host);
+    const uint64_t untilUs = paced ? PacedUntil(host, polled, pace) : MachinePaused() ? 0 : RestingUntilUs(host);
     host.Turn(Activity::Drawing, untilUs);
     if (!paced && untilUs != 0) t.lastTurnUs = host.NowUs();  // a rest's wait is no turn's span
   } else {

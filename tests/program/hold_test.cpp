@@ -173,6 +173,35 @@ TEST(Step, DrawsExactlyOneDotAndTheNewestIsThePixelWritten) {
   }
 }
 
+// A finished figure paused and stepped for longer than the rest's quiet:
+// it never rests while paused, and every step is still one dot at once.
+TEST(Step, AFinishedFigureSteppedDoesNotRest) {
+  HeadlessHost h;
+  h.turnAtEveryPoll = false;
+  const uint64_t pauseAt = ToDrawing(h) + 3000;  // three million dots: the triangle all but whole
+  constexpr int Steps = 30;
+  std::vector<uint64_t> polls;
+  bool rested = false;
+  std::vector<std::function<void()>> script = {Once(h, pauseAt, [] { MachinePause(true); })};
+  for (int k = 0; k <= Steps; ++k) {
+    const uint64_t at = pauseAt + 100 + 200 * k;
+    h.At(at, 500, 10, 0);
+    script.push_back(Once(h, at, [&, k] {
+      polls.push_back(MachinePollsServed());
+      if (k < Steps) MachineStep();
+    }));
+  }
+  h.onPoll = [&] {
+    for (auto& s : script) s();
+    rested = rested || MachineResting();
+  };
+  h.stopAfterMs = pauseAt + 100 + 200 * Steps + 5;
+  RunVelmor(h);
+  ASSERT_EQ(polls.size(), static_cast<size_t>(Steps + 1));
+  EXPECT_FALSE(rested);
+  for (int k = 1; k <= Steps; ++k) EXPECT_EQ(polls[k] - polls[k - 1], 1u) << "step " << k;
+}
+
 // At a set pace of 100 dots/s and slower the newest dot is kept: between two
 // turns one dot is drawn, and the pixel it changed is the newest. At faster
 // paces and outside a drawing there is none.
