@@ -431,13 +431,16 @@ void WebHost::Idle(uint64_t untilUs) {
 
 // A drawing at a set pace waits until its batch is due; input ends the
 // wait. A batch that changed the picture waits for the display's next
-// refresh instead, presents and goes on, and the batches that came due
-// meanwhile are drawn at once (the pace counts every dot from its start,
-// so it holds): the page wakes once a refresh, not once a batch.
+// refresh first and presents, and the batches that came due meanwhile are
+// drawn at once (the pace counts every dot from its start, so it holds):
+// the page wakes once a refresh, not once a batch. A batch due later than
+// that refresh (a pace under 60 dots/s, a resting figure's next burst)
+// waits on until it is due, and the page sleeps meanwhile.
 void WebHost::Paced(uint64_t untilUs) {
   const uint64_t real = RealUs(), until = untilUs + lagUs_;
   SetLag(0, real);
-  WaitPresenting(PictureChanged() ? WakeOnInput : WakeOnInput | WakeOnTime, until);
+  if (PictureChanged() && WaitPresenting(WakeOnInput, until) != WakeOnFrame) return;  // input came
+  if (RealUs() < until) Wait(WakeOnInput | WakeOnTime, until);
 }
 
 // A delay waits until the run clock reaches its deadline, which is on the

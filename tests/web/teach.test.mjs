@@ -122,3 +122,27 @@ test('a link that cannot be read says why, and Velmor starts as usual', async ()
     }
   }
 });
+
+// The seed advances once a dot: the steps between two readings.
+function seedSteps(from, to) {
+  let n = 0;
+  for (let s = from; s !== to && n < 1e7; n++) s = (Math.imul(s, 134775813) + 1) >>> 0;
+  return n;
+}
+
+test('the slow paces hold in the page: 10 dots/s draws 10 dots a second, not one a display refresh', async () => {
+  const v = await openVelmor(shared.browser, shared.site.url);
+  try {
+    for (let i = 0; i < 6; i++) await v.page.click('#slower');
+    await v.page.waitForFunction(() => document.getElementById('pace').textContent === '10 dots/s');
+    await toDrawing(v);
+    await v.page.waitForTimeout(500);
+    const s0 = await v.seed(), t0 = Date.now();
+    await v.page.waitForTimeout(3000);
+    const dots = seedSteps(s0, await v.seed()), seconds = (Date.now() - t0) / 1000;
+    assert.ok(Math.abs(dots - 10 * seconds) <= 3, `${dots} dots in ${seconds.toFixed(2)} s at 10 dots/s`);
+    assert.deepEqual(v.errors, [], 'page errors');
+  } finally {
+    await v.close();
+  }
+});
