@@ -51,7 +51,7 @@ void TakeTurn() {
   const bool drew = TakeDrawn();
   const bool delayed = t.delayed;
   t.delayed = false;
-  if (!delayed) t.behindUs = 0;  // the program waits or draws: its time is the host's again
+  t.behindUs = 0;  // a poll: the program's time is the host's again
   if (delayed) {
     // The delay has just taken the input and presented: this poll keeps the
     // program's own pace (point selection's), and is neither an idle loop's

@@ -24,11 +24,14 @@ constexpr unsigned PacedTurnsPerSecond = 240;                       // at a set 
 // its count anew rather than catch up in a burst (µs).
 constexpr uint64_t PaceCatchUpUs = 250000;
 // A delay that ended late leaves the program's own time (ProgramTimeUs) at
-// its deadline, behind the host's clock by the lateness, until the host's
-// next turn that is not the poll right after a delay: tone changes are
-// stamped with it and the next delay counts from it, so a beep and the
-// delays after it keep their lengths. One this late (a stall) puts the
-// program back on the host's clock instead (µs).
+// its deadline, behind the host's clock by the lateness, until the next
+// poll that gives the host a turn (the poll after a delay always does):
+// the tone changes after it are stamped with it and a delay that follows
+// at once counts from it, so a beep and a tune's notes keep their lengths.
+// The polls keep their spacing on the host's clock: a delay after a poll
+// does not catch up, or a poll would come sooner and see a held button
+// again. A delay this late (a stall) puts the program back on the host's
+// clock instead (µs).
 constexpr uint64_t DelayCatchUpUs = 250000;
 
 struct TurnState {

@@ -2,8 +2,8 @@
 // nothing here asserts a time. Run by scripts/bench-web, which builds what
 // it names:
 //   node bench.mjs NATIVE_BARE_LOOP BARE_WEB_DIR [seconds] [--against SITE_DIR]
-// With --against, the drawing's figures are measured in the same run for
-// another build of the site too (the same names, prefixed "against."),
+// With --against, the drawing's and the start-up's figures are measured in
+// the same run for another build of the site too (the same names, prefixed "against."),
 // each after the shipped site's.
 // - the drawing loop's dots per second in headless Chromium (three points,
 //   counted by the random seed, which advances once per dot), beside the
@@ -271,9 +271,19 @@ const browser = await launch();
 const site = await serveSite();
 const against = againstDir ? await serve(againstDir) : null;
 // The shipped site's figure, then the other build's (prefixed "against.").
+// An older build the harness cannot drive that far (its screens differ) is
+// said to be so, and the run goes on.
 async function both(measure, show) {
   show('', await measure(site.url));
-  if (against) show('against.', await measure(against.url));
+  if (!against) return;
+  let other;
+  try {
+    other = await measure(against.url);
+  } catch (err) {
+    console.log(`# against: not measured here (${err.message.split('\n')[0]})`);
+    return;
+  }
+  show('against.', other);
 }
 try {
   console.log(`# headless Chromium ${browser.version()}; ${seconds} s runs${againstDir ? '; against ' + againstDir : ''}`);
@@ -290,9 +300,10 @@ try {
   figure('web.bare_dots_per_second', wasmBare, 'dots/s', 'the same bare loop as WebAssembly, same Chromium');
   figure('web_to_web_bare_ratio', web.rate / wasmBare, '');
 
-  const times = await toTitle(browser, site.url);
-  figure('web.navigation_to_title_ms', median(times), 'ms', `median of ${times.length}, local server; goal under 150`);
-  figure('web.navigation_to_title_min_ms', Math.min(...times), 'ms');
+  await both((url) => toTitle(browser, url), (p, times) => {
+    figure(p + 'web.navigation_to_title_ms', median(times), 'ms', `median of ${times.length}, local server; goal under 150`);
+    figure(p + 'web.navigation_to_title_min_ms', Math.min(...times), 'ms');
+  });
 
   const cpu = await idleCpu(browser, site.url);
   figure('web.idle_title_cpu_share', cpu.renderer, 'cores', "the page's renderer process; goal under 0.05");

@@ -1,4 +1,4 @@
-// The calls into the page's JavaScript (page.js defines VelmorPage).
+// The calls into the page's JavaScript (hosts/web/page/page.js defines VelmorPage).
 #include "hosts/web/page.h"
 
 #include <emscripten.h>
@@ -16,8 +16,8 @@ EM_JS(int, JsLayout, (int x, int y, int w, int h), { return VelmorPage.layout(x,
 EM_JS(void, JsPresent, (const uint32_t* pixels, int count, int top, int bottom), {
   VelmorPage.present(pixels, count, top, bottom);
 });
-EM_JS(void, JsPresentView, (const uint32_t* pixels, int w, int h, const int32_t* areas, int count), {
-  VelmorPage.presentView(pixels, w, h, HEAP32.subarray(areas >> 2, (areas >> 2) + 4 * count));
+EM_JS(void, JsPresentView, (const uint32_t* pixels, int w, int h, const PageArea* areas, int count), {
+  VelmorPage.presentView(pixels, w, h, areas, count);
 });
 EM_JS(int, JsTakePaceStep, (), { return VelmorPage.takePaceStep(); });
 EM_JS(void, JsShowPace, (uint32_t dotsPerSecond, int paused), { VelmorPage.showPace(dotsPerSecond >>> 0, paused !== 0); });
@@ -51,7 +51,7 @@ bool PageOpenScreen() { return JsOpenScreen() != 0; }
 void PageCloseScreen() { JsCloseScreen(); }
 bool PageLayout(int x, int y, int width, int height) { return JsLayout(x, y, width, height) != 0; }
 void PagePresent(const uint32_t* pixels, int top, int bottom) { JsPresent(pixels, PicturePixels, top, bottom); }
-void PagePresentView(const uint32_t* pixels, int width, int height, const int32_t* areas, int count) {
+void PagePresentView(const uint32_t* pixels, int width, int height, const PageArea* areas, int count) {
   JsPresentView(pixels, width, height, areas, count);
 }
 int PageTakePaceStep() { return JsTakePaceStep(); }

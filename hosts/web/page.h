@@ -1,5 +1,5 @@
 // What the page does for the browser host: the calls into its JavaScript
-// (page.js), which owns the document, the pointer, the audio context and
+// (hosts/web/page/, whose page.js hands each to its room), which owns the document, the pointer, the audio context and
 // the waits. Times are on the run clock: milliseconds since the page opened,
 // less the time the tab spent hidden, so a hidden tab's pause is no time.
 #pragma once
@@ -7,30 +7,67 @@
 #include <cstdint>
 #include <string>
 
+// Every record and constant the page's JavaScript shares with the module is
+// declared once, here, as a list: the C++ below is made from the lists, and
+// so, at build time, is the page's records.js (page_records.cpp), which
+// writes and reads the records by field name. The build then checks that the
+// page writes every field of a record it writes, and no other
+// (check_page_records.mjs): a field added on one side alone fails the build.
+// FIELD(type, name, first value); the comments after each list say what the fields hold.
+// clang-format off
+
 // What a wait may end on (a bit mask; PageWait answers with the one that ended it).
-constexpr int WakeOnInput = 1;  // pointer news, a new stage size or pixel ratio
-constexpr int WakeOnFrame = 2;  // the display's next refresh (requestAnimationFrame)
-constexpr int WakeOnTime = 4;   // the time given
+#define VELMOR_PAGE_WAKE(WAKE) \
+  WAKE(Input, 1) /* pointer news, a new stage size or pixel ratio, a request from the bar or the keys */ \
+  WAKE(Frame, 2) /* the display's next refresh (requestAnimationFrame) */ \
+  WAKE(Time, 4)  /* the time given */
 
 // The stage and the display as the page last saw them.
-struct PageInput {
-  double frameMs = 16.7;                    // the display's refresh interval, as measured
-  double frameAtMs = -1;                    // when the last refresh waited for began (run clock)
-  int32_t stageWidth = 1, stageHeight = 1;  // device pixels
-  int32_t layout = 0;                       // counts stage resizes and pixel-ratio changes
-  int32_t pointers = 0;                     // PagePointer records written by PageTakeInput
-};
+#define VELMOR_PAGE_INPUT(FIELD) \
+  FIELD(double, frameMs, 16.7)  /* the display's refresh interval, as measured */ \
+  FIELD(double, frameAtMs, -1)  /* when the last refresh waited for began (run clock) */ \
+  FIELD(int32_t, stageWidth, 1) /* device pixels */ \
+  FIELD(int32_t, stageHeight, 1) \
+  FIELD(int32_t, layout, 0)     /* counts stage resizes and pixel-ratio changes */ \
+  FIELD(int32_t, pointers, 0)   /* PagePointer records written by PageTakeInput */
+
 // One thing the pointer did, as the page queued it, in order.
+#define VELMOR_PAGE_POINTER(FIELD) \
+  FIELD(double, atMs, 0)      /* when (run clock) */ \
+  FIELD(double, x, 0)         /* where, device pixels from the stage's top left corner (anywhere on the page) */ \
+  FIELD(double, y, 0) \
+  FIELD(int32_t, buttons, 0)  /* held after it (1 left, 2 right, 4 middle) */ \
+  FIELD(int32_t, touch, 0)    /* a finger, not a mouse or a pen */
+
+// An area of the shown picture that changed, pixels of its rectangle, inclusive.
+#define VELMOR_PAGE_AREA(FIELD) \
+  FIELD(int32_t, top, 0) \
+  FIELD(int32_t, bottom, -1) \
+  FIELD(int32_t, left, 0) \
+  FIELD(int32_t, right, -1)
+
+// What the program is doing, for the page's status line (its words are messages.js's).
+#define VELMOR_PAGE_DOING(DOING) DOING(Title, 1) DOING(Waiting, 2) DOING(Choosing, 3) DOING(Drawing, 4)
+
+#define VELMOR_PAGE_FIELD(type, name, first) type name = first;
+#define VELMOR_PAGE_CONSTANT(name, value) name = value,
+// clang-format on
+
+enum class PageWake : int { VELMOR_PAGE_WAKE(VELMOR_PAGE_CONSTANT) };
+constexpr int WakeOnInput = static_cast<int>(PageWake::Input);
+constexpr int WakeOnFrame = static_cast<int>(PageWake::Frame);
+constexpr int WakeOnTime = static_cast<int>(PageWake::Time);
+struct PageInput {
+  VELMOR_PAGE_INPUT(VELMOR_PAGE_FIELD)
+};
 struct PagePointer {
-  double atMs = 0;      // when (run clock)
-  double x = 0, y = 0;  // where, device pixels from the stage's top left corner (anywhere on the page)
-  int32_t buttons = 0;  // held after it (1 left, 2 right, 4 middle)
-  int32_t touch = 0;    // a finger, not a mouse or a pen
+  VELMOR_PAGE_POINTER(VELMOR_PAGE_FIELD)
 };
 constexpr int PagePointerMax = 256;  // the page's queue holds this many; the oldest goes first when full
-// page.js reads and writes the structs at these offsets (bytes).
-static_assert(offsetof(PageInput, stageWidth) == 16 && offsetof(PageInput, pointers) == 28 && sizeof(PageInput) == 32);
-static_assert(offsetof(PagePointer, buttons) == 24 && sizeof(PagePointer) == 32);
+struct PageArea {
+  VELMOR_PAGE_AREA(VELMOR_PAGE_FIELD)
+};
+enum class PageDoing : int32_t { VELMOR_PAGE_DOING(VELMOR_PAGE_CONSTANT) };
 
 void PageStart(const uint32_t* palette);  // the 16 colours, 0xRRGGBB
 bool PageHasScreen();
@@ -44,9 +81,8 @@ bool PageLayout(int x, int y, int width, int height);
 // only rows top to bottom changed.
 void PagePresent(const uint32_t* pixels, int top, int bottom);
 // The picture as shown, scaled to the rectangle: width × height canvas
-// pixels, of which only `count` areas changed (4 numbers each: top, bottom,
-// left, right, inclusive pixels of the rectangle).
-void PagePresentView(const uint32_t* pixels, int width, int height, const int32_t* areas, int count);
+// pixels, of which only the `count` areas given changed.
+void PagePresentView(const uint32_t* pixels, int width, int height, const PageArea* areas, int count);
 
 // The drawing's pace and saved pictures, asked for on the page (its bar and
 // keys) and served in the host's turns.
@@ -65,8 +101,6 @@ int PageTakeSaves();                            // how many saves were asked for
 // downloaded `saves` times as a PNG, and kept for saves after the picture closes.
 void PageSaveDrawing(const uint32_t* pixels, int saves);
 
-// What the program is doing, for the page's status line (its words are page.js's).
-enum class PageDoing : int32_t { Title = 1, Waiting = 2, Choosing = 3, Drawing = 4 };
 void PageShowDoing(PageDoing doing);
 
 // The stage, and the pointer's queue into `pointers` (PagePointerMax

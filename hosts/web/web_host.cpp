@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -156,6 +157,7 @@ class WebHost final : public Host {
   // (a figure at full speed soon only plots dots on lit pixels, and smoothing
   // the view again costs the frame its time where the browser draws in software).
   uint8_t shown_[PicturePixels] = {};
+  bool shownBlack_ = true;    // shown_ is all colour 0, black, as a cleared view is
   uint32_t colour_[16] = {};  // colour number to a canvas pixel
   // Where the page draws in software, the picture is scaled here (sharp, as
   // the desktop's window without a GPU), and the page is given only the
@@ -171,6 +173,10 @@ bool WebHost::OpenWindow() {
   if (!PageOpenScreen()) return false;
   open_ = true;
   mustPresent_ = true;
+  // The view opens black (a layout clears it), as a black picture is shown:
+  // where the host scales, its first present scales only what differs.
+  std::memset(shown_, 0, sizeof shown_);
+  shownBlack_ = true;
   doing_ = PageDoing::Title;  // the program's first screen
   lastTurn_ = LastTurn::Other;
   PageShowDoing(doing_);
@@ -225,7 +231,8 @@ void WebHost::CloseWindow() {
   open_ = false;
 }
 
-// A new rectangle clears the view: a scaling host shows what was shown in it again.
+// A new rectangle clears the view: a scaling host shows what was shown in it
+// again, unless that was black, as the cleared view is.
 void WebHost::Relayout(const PageInput& in) {
   rect_ = FitPicture(in.stageWidth, in.stageHeight);
   layout_ = in.layout;
@@ -236,7 +243,7 @@ void WebHost::Relayout(const PageInput& in) {
   }
   scaler_.Configure(rect_.w, rect_.h, PrescaleFor(rect_), colour_);
   view_.assign(static_cast<size_t>(rect_.w) * static_cast<size_t>(rect_.h), 0);
-  ScaleView(shown_, true);
+  if (!shownBlack_) ScaleView(shown_, true);
 }
 
 uint64_t WebHost::NowUs() {
@@ -317,8 +324,11 @@ void WebHost::ScaleView(const uint8_t* picture, bool whole) {
     scaler_.ScaleArea(picture, out, pitch, a, a.top, a.bottom + 1, first);
     first = false;
   }
-  static_assert(sizeof(SharpScaler::Area) == 4 * sizeof(int32_t));
-  PagePresentView(view_.data(), rect_.w, rect_.h, reinterpret_cast<const int32_t*>(areas_.data()),
+  using Area = SharpScaler::Area;  // handed to the page as the PageArea it is laid out as
+  static_assert(sizeof(Area) == sizeof(PageArea) && offsetof(Area, top) == offsetof(PageArea, top) &&
+                offsetof(Area, bottom) == offsetof(PageArea, bottom) &&
+                offsetof(Area, left) == offsetof(PageArea, left) && offsetof(Area, right) == offsetof(PageArea, right));
+  PagePresentView(view_.data(), rect_.w, rect_.h, reinterpret_cast<const PageArea*>(areas_.data()),
                   static_cast<int>(areas_.size()));
 }
 
@@ -348,8 +358,9 @@ void WebHost::Present() {
     }
     if (bottom < 0) return;
   }
-  if (scaling_) ScaleView(frame_, must);
+  if (scaling_) ScaleView(frame_, false);  // the view shows shown_, scaled
   std::memcpy(shown_, frame_, sizeof shown_);
+  shownBlack_ = false;
   PagePresent(rgba_, top, bottom);
 }
 

@@ -295,6 +295,26 @@ class WindowManager:
                                      stderr=subprocess.DEVNULL)
         wait_for("the window manager", lambda: "window id" in xvfb.run(
             "xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check_rc=False), 10)
+        # openbox names itself before it manages windows: one mapped in
+        # between may stay unmapped for good (3 of 64 starts beside busy
+        # loops left the program's window so), as no desktop's window manager
+        # does. A probe window that it manages says it does.
+        wait_for("the window manager to manage a window", lambda: self._manages(xvfb), 10, step=0)
+
+    @staticmethod
+    def _manages(xvfb):
+        probe = subprocess.Popen(["xev", "-name", "velmor-wm-probe", "-geometry", "8x8"], env=xvfb.env(),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            def managed():
+                ids = xvfb.run("xdotool", "search", "--name", "^velmor-wm-probe$", check_rc=False).split()
+                return ids and "Normal" in xvfb.run("xprop", "-id", ids[0], "WM_STATE", check_rc=False)
+            try:
+                return wait_for("the probe window", managed, 2)
+            except Failure:
+                return False
+        finally:
+            stop_process(probe)
 
     def stop(self):
         stop_process(self.proc)
@@ -511,14 +531,20 @@ class Window:
     def __init__(self, xvfb, timeout=10.0, pid=None):
         self.x = xvfb
 
+        found = []
+
         def find():
             out = xvfb.run("xdotool", "search", "--onlyvisible", "--name", "^Velmor$", check_rc=False).split()
             if pid is not None:  # xdotool's own --pid does not find these windows
                 out = [w for w in out if xvfb.run("xprop", "-id", w, "_NET_WM_PID", check_rc=False).split()[-1:]
                        == [str(pid)]]
+            found[:] = out
             return out[0] if len(out) == 1 else None
 
-        self.id = wait_for("the window", find, timeout)
+        try:
+            self.id = wait_for("the window", find, timeout)
+        except Failure as e:
+            raise Failure("%s (windows named Velmor: %s)" % (e, found or "none"))
         self.refresh_geometry()
 
     def refresh_geometry(self):

@@ -177,10 +177,10 @@ TEST_F(Runtime, DelayPassesExactlyItsTime) {
 }
 
 // A delay whose wait ends late (a loaded machine) leaves the program's time
-// at its deadline: the tone changes after it are stamped there, and the
-// next delay counts from there, so beeps and the gaps between them keep
-// their lengths; the host's clock shows the lateness. A stall longer than
-// DelayCatchUpUs puts the program back on the host's clock.
+// at its deadline: the tone changes after it are stamped there, and a delay
+// that follows (no poll between) counts from there, so beeps and the gaps
+// between them keep their lengths; the host's clock shows the lateness. A
+// stall longer than DelayCatchUpUs puts the program back on the host's clock.
 TEST_F(Runtime, ALateWakeLengthensNoTone) {
   struct Case {
     uint64_t lateUs;

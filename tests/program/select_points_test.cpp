@@ -76,6 +76,31 @@ TEST(SelectPoints, EachClickMarksStoresMovesFrameAndBeeps) {
   }
 }
 
+// Every delay wakes 200 ms late, as on a stalled page: each click, held
+// 150 ms, still counts once (the selection's polls keep their spacing on
+// the host's clock, none comes sooner to see a held button again), and each
+// beep still lasts 100 ms.
+TEST(SelectPoints, EachClickCountsOnceWhenDelaysWakeLate) {
+  HeadlessHost h;
+  StartSelection(h);
+  const int pts[3][2] = {{100, 300}, {500, 300}, {300, 60}};
+  for (int k = 0; k < 3; ++k) PlacePointAt(h, 2000 + 1500 * k, pts[k][0], pts[k][1]);
+  h.onPoll = [&h] {
+    if (h.NowMs() >= 1500) h.delayLateUs = 200000;
+  };
+  h.stopAfterMs = 7000;
+  RunVelmor(h);
+  ASSERT_TRUE(InSelection());
+  EXPECT_EQ(PointCount, 4);
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(PointX[k], pts[k - 1][0]) << k;
+    EXPECT_EQ(PointY[k], pts[k - 1][1]) << k;
+    EXPECT_EQ(Pixel(pts[k - 1][0], pts[k - 1][1]), k) << k;
+  }
+  ASSERT_EQ(h.tones.size(), 6u);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(h.tones[2 * k + 1].atUs - h.tones[2 * k].atUs, 100000u) << k;
+}
+
 TEST(SelectPoints, MarksFillTheCrossHairHoleAndShowThroughIt) {
   HeadlessHost h;
   StartSelection(h);

@@ -128,14 +128,17 @@ for (const [renderer, init, scaling] of renderers) {
       await v.placeTriangle();
       for (let i = 0; i < 3; i++) await v.page.keyboard.press('Minus');
       await v.page.waitForFunction(() => /^10 000 dots/.test(document.getElementById('pace').textContent));
-      const lit = async () => (await v.picture()).pixels.filter((c) => c !== 0).length;
-      const before = await lit();
+      const lit = (p) => p.pixels.filter((c) => c !== 0).length;
+      const before = lit(await v.picture());
       await v.press(...PARK, {button: 'right'});
-      await v.page.waitForTimeout(1500);
+      // Grown by as many pixels as about half a second of the pace lights,
+      // however long a loaded machine takes to draw them.
+      await v.waitPicture('the figure to grow', (p) => {
+        const grown = lit(p) - before;
+        return grown > 5000 ? '' : `the figure lit only ${grown} picture pixels`;
+      }, 30000);
       await v.setHidden(true);
       await v.page.waitForTimeout(100);  // the turn under way ends
-      const grown = await lit() - before;
-      assert.ok(grown > 5000, `the figure lit only ${grown} picture pixels`);
       await check(v, 'a growing figure', scaling);
       assert.deepEqual(v.errors, []);
     } finally {

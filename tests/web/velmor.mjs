@@ -55,7 +55,8 @@ export function mark(hot, colour) {
 // A waitPicture condition: the marks ("x,y" → colour) all drawn.
 export const hasMarks = (marks) => (p) => {
   const missing = [...marks].filter(([xy, c]) => p.at(...xy.split(',').map(Number)) !== c);
-  return missing.length ? `marks missing at ${missing.map(([xy]) => xy).join(' ')}` : '';
+  return missing.length ? `marks missing at ${missing.map(([xy]) => xy).join(' ')}; the drawing area holds ${
+    describe(p.ink(...INTERIOR, [cursorBox(PARK)]), 24)}` : '';
 };
 
 // The palette's swatch k (1 to 15): its rectangle, and which one the white
@@ -270,16 +271,16 @@ export class Velmor {
   async placeTriangle() {
     for (const [k, hot] of TRIANGLE.entries()) {
       await this.press(...hot);
-      const want = mark(hot, k + 1);
-      await this.waitPicture(`the mark of point ${k + 1}`, (p) =>
-        [...want].every(([xy, c]) => p.at(...xy.split(',').map(Number)) === c) ? '' : 'no mark yet');
+      await this.waitPicture(`the mark of point ${k + 1}`, hasMarks(mark(hot, k + 1)));
     }
   }
 
-  // The box of the canvas that shows the picture, in CSS pixels, and the device pixel ratio.
+  // The box of the canvas that shows the picture, in CSS pixels, and the
+  // device pixel ratio (#screen on an older build's page, for the benchmark).
   box() {
     return this.page.evaluate(() => {
-      const r = document.querySelector('#stage canvas.shown').getBoundingClientRect();
+      const shown = document.querySelector('#stage canvas.shown') || document.getElementById('screen');
+      const r = shown.getBoundingClientRect();
       const s = document.getElementById('stage').getBoundingClientRect();
       return {x: r.left, y: r.top, w: r.width, h: r.height, ratio: window.devicePixelRatio,
         stage: {x: s.left, y: s.top, w: s.width, h: s.height}};

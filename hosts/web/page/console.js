@@ -1,13 +1,15 @@
 // The text console (VelmorConsole) in pre#console, shown in the stage while
 // the picture is closed: 80 × 25 cells, 1-based column and row, written with
 // wrap and scroll, shown as runs of one colour pair with the cursor's cell
-// marked.
+// marked. What the program writes is shown when it next waits (or ends),
+// all at once, and not while the picture hides the console.
 var VelmorConsole = (function () {
   'use strict';
 
   const COLUMNS = 80, ROWS = 25;
   const view = document.getElementById('console');
   let palette = [];  // '#rrggbb' per colour number
+  let stale = false;  // written since last shown
 
   const text = {
     cells: [], column: 1, row: 1, fg: 7, bg: 0,  // fg, bg: the colours last written, for a new row
@@ -45,28 +47,45 @@ var VelmorConsole = (function () {
       this.nextRow(this.fg, this.bg);
       this.show();
     },
-    show() { view.replaceChildren(shown(this)); },
+    show() { stale = true; },
   };
+
+  function showNow() {
+    if (!stale) return;
+    stale = false;
+    view.replaceChildren(shown(text));
+  }
+  VelmorClock.beforeWait(() => {
+    if (stale && !VelmorPicture.isOpen()) showNow();
+  });
 
   // Runs of one colour pair as spans, rows as lines; the cursor's cell marked.
   function shown(t) {
     const out = document.createDocumentFragment();
+    let run = null, chars = '';
+    const close = () => {
+      if (run) run.textContent = chars;
+    };
     for (let r = 0; r < ROWS; r++) {
-      let run = null, colours = '';
+      let colours = '';
       for (let c = 0; c < COLUMNS; c++) {
         const cell = t.cells[r * COLUMNS + c];
         const cursor = r + 1 === t.row && c + 1 === t.column;
         const key = cell.fg + ',' + cell.bg + (cursor ? ',cursor' : '');
-        if (!run || key !== colours) {
+        if (!colours || key !== colours) {
+          close();
           run = document.createElement('span');
           run.style.color = palette[cell.fg];
           run.style.backgroundColor = palette[cell.bg];
           if (cursor) run.className = 'cursor';
           out.appendChild(run);
           colours = key;
+          chars = '';
         }
-        run.textContent += cell.ch;
+        chars += cell.ch;
       }
+      close();
+      run = null;
       if (r + 1 < ROWS) out.appendChild(document.createTextNode('\n'));
     }
     return out;
@@ -79,5 +98,6 @@ var VelmorConsole = (function () {
       text.clear(7, 0);
     },
     text,
+    showNow,  // at the end: what was written last is shown
   };
 })();

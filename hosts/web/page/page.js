@@ -5,8 +5,9 @@
 // touch.js), the speaker (audio.js), the console (console.js), what the page
 // says (messages.js), the pace (pace.js), links (share.js), saves (save.js), the keys
 // (keys.js) and the bar (bar.js). The records the module shares with the
-// page are written through records.js. Built into velmor.js ahead of the
-// program, after the rooms.
+// page are read and written by field name through VelmorRecords (records.js,
+// made from page.h at build time by page_records.cpp). Built into velmor.js
+// ahead of the program, after the rooms.
 var VelmorPage = (function () {
   'use strict';
 
@@ -28,6 +29,7 @@ var VelmorPage = (function () {
     VelmorPace.end();
     VelmorSave.end();
     VelmorPicture.close();
+    VelmorConsole.showNow();
     VelmorAudio.close();
     VelmorMessages.ended(status);
     document.body.classList.add('ended');

@@ -4,21 +4,29 @@
 // view cannot draw, #screen itself is shown. The picture's pixels stay in
 // the module's memory: an image is made on them once, and again when the
 // memory grows (a new buffer) or they move.
+//
+// The view opens on the 2D canvas's way, which needs to ask nothing of the
+// GPU. Once the first picture is shown the page asks whether WebGL 2 runs on
+// a GPU here (making a context takes a browser without one 15-20 ms, which
+// the first picture does not wait for), and if so the view moves to a new
+// canvas the GPU draws, in one go, and the host lays the picture out anew
+// (it scales it no more).
 var VelmorPicture = (function () {
   'use strict';
 
   const canvas = document.getElementById('screen');
-  const view = document.getElementById('view');
+  let view = document.getElementById('view');
   let context = null, image = null, bytes = null;
   let viewImage = null;  // the host's scaled picture for the view, where it scales it
   let sharp = null;      // VelmorSharpView on the view, once the picture has opened
   let shown = canvas;    // the canvas that shows the picture
+  let asked = false;     // whether the GPU has been asked for
 
   function open() {
     context = canvas.getContext('2d', {alpha: false});
     if (!context) return false;
     if (!sharp && view) {
-      sharp = VelmorSharpView(view, canvas);
+      sharp = VelmorSharpView(view, canvas, 'canvas') || VelmorSharpView(view, canvas, 'webgl');
       if (sharp) shown = view;
     }
     shown.classList.add('shown');
@@ -49,14 +57,34 @@ var VelmorPicture = (function () {
     }
     context.putImageData(image, 0, 0, 0, top, 640, bottom - top + 1);
     if (sharp) sharp.present(bytes);  // nothing to do where the host scales the picture
+    if (!asked && sharp) {
+      asked = true;
+      setTimeout(toGpu, 0);
+    }
   }
 
-  // The host's scaled picture, width × height canvas pixels at `at`, and the areas that changed.
-  function presentView(at, width, height, areas) {
+  function toGpu() {
+    if (sharp.kind !== 'canvas' || !VelmorSharpView.onGpu()) return;
+    const fresh = view.cloneNode(false);  // its id, class and place, without the 2D canvas
+    const gpu = VelmorSharpView(fresh, canvas, 'webgl');
+    if (!gpu) return;
+    gpu.layout(view.width, view.height);  // draws what #screen holds
+    view.replaceWith(fresh);
+    view = shown = fresh;
+    sharp = gpu;
+    VelmorStage.relaid();
+  }
+
+  // The host's scaled picture, width × height canvas pixels at `at`, of
+  // which only the `count` PageArea records at `areas` changed.
+  function presentView(at, width, height, areas, count) {
     const d = viewImage && viewImage.data;
     if (!d || d.buffer !== HEAPU8.buffer || d.byteOffset !== at || viewImage.width !== width || viewImage.height !== height)
       viewImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, 4 * width * height), width, height);
-    sharp.put(viewImage, areas);
+    for (let k = 0; k < count; k++) {
+      const area = VelmorRecords.PageArea.read(areas, k);
+      sharp.put(viewImage, area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1);
+    }
   }
 
   return {

@@ -92,11 +92,10 @@ var VelmorSharpCanvas = (function () {
       present(pixels) {
         if (small) shrink(pixels);
       },
-      // image: the scaled picture, as large as the view; areas: top,
-      // bottom, left, right (inclusive) of each area that changed.
-      put(image, areas) {
-        for (let i = 0; i + 3 < areas.length; i += 4)
-          out.putImageData(image, 0, 0, areas[i + 2], areas[i], areas[i + 3] - areas[i + 2] + 1, areas[i + 1] - areas[i] + 1);
+      // image: the scaled picture, as large as the view, of which the
+      // w × h pixels at x, y (pixels of the view) are put.
+      put(image, x, y, w, h) {
+        out.putImageData(image, 0, 0, x, y, w, h);
       },
     };
   };

@@ -120,7 +120,7 @@ var VelmorSharpGpu = (function () {
   // Whether WebGL 2 here runs on a GPU, asked of a canvas of its own (a
   // canvas that once gave a WebGL context gives no 2D one): a browser may
   // grant a context drawn in software, which its renderer's name tells.
-  function onGpu() {
+  function probe() {
     const gl = document.createElement('canvas').getContext('webgl2', CONTEXT);
     if (!gl) return false;
     const info = gl.getExtension('WEBGL_debug_renderer_info');
@@ -129,10 +129,24 @@ var VelmorSharpGpu = (function () {
     if (lose) lose.loseContext();
     return !names.some((name) => SOFTWARE.test(String(name)));
   }
+  // Asked once (making a WebGL context takes a browser without a GPU some
+  // 15-20 ms: the view asks only once the first picture is shown).
+  let gpuHere = null;
+  function onGpu() {
+    if (gpuHere === null) {
+      try {
+        gpuHere = probe();
+      } catch (err) {
+        gpuHere = false;  // the 2D canvas's way, then
+      }
+    }
+    return gpuHere;
+  }
 
   // The GPU's way; null without WebGL 2 on a GPU. `source` (canvas#screen)
-  // holds the picture again when a lost context comes back.
-  return function gpu(view, source) {
+  // holds the picture: the way starts with it, and takes it again when a
+  // lost context comes back.
+  function gpu(view, source) {
     const gl = onGpu() ? view.getContext('webgl2', CONTEXT) : null;
     if (!gl) return null;
     let programs = null, ready = false;  // programs: {enlarging, shrinking}, each {program, outSize, prescale}
@@ -162,6 +176,7 @@ var VelmorSharpGpu = (function () {
     } catch (err) {
       return null;
     }
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, WIDTH, HEIGHT, gl.RGBA, gl.UNSIGNED_BYTE, source);
 
     view.addEventListener('webglcontextlost', (e) => {
       e.preventDefault();  // asks for it back
@@ -197,5 +212,7 @@ var VelmorSharpGpu = (function () {
         draw();
       },
     };
-  };
+  }
+  gpu.onGpu = onGpu;
+  return gpu;
 })();

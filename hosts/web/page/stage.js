@@ -48,6 +48,7 @@ var VelmorStage = (function () {
     element: stage,
     measure,
     place,
+    relaid,  // the host is to lay the picture out anew
     canFullScreen: () => !!stage.requestFullscreen,
     toggleFullScreen() {
       if (document.fullscreenElement) document.exitFullscreen(); else stage.requestFullscreen().catch(() => {});
