@@ -18,7 +18,7 @@ void StopDisplay();
 
 void RunHeadless(double seconds);
 // Four figures grown at full pace up to maxDots, the rest's rule played on a
-// clock of dotsPerSecond (figure_growth.cpp).
+// clock of dotsPerSecond (figure_growth.cpp, the executable velmor-growth).
 void RunGrowth(uint64_t maxDots, double dotsPerSecond);
 // Needs EnsureDisplay() first; bareDots is the bare loop's rate of this run.
 void RunReal(double seconds, double bareDots);

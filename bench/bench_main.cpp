@@ -6,8 +6,6 @@
 //   velmor-bench [seconds]   each drawing and idle run this long (default 3)
 //   velmor-bench --bare S    the bare loop alone for S seconds: one line, dots/s
 //                            (run beside the shipped program by bench/shipped.py)
-//   velmor-bench --growth DOTS RATE   four figures' growth up to DOTS dots, the
-//                            rest's rule played at RATE dots/s (figure_growth.cpp)
 #include <sys/resource.h>
 
 #include <chrono>
@@ -34,10 +32,6 @@ void Figure(const std::string& name, double value, const std::string& unit, cons
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--bare") == 0) {
     Figure("bare_dots_per_second", BareDotsPerSecond(std::atof(argv[2])), "dots/s");
-    return 0;
-  }
-  if (argc == 4 && std::strcmp(argv[1], "--growth") == 0) {
-    RunGrowth(std::strtoull(argv[2], nullptr, 10), std::atof(argv[3]));
     return 0;
   }
   const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;

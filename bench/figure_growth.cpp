@@ -6,15 +6,23 @@
 // the longest run of dots without a new pixel before it, and, the rest's rule
 // played on a clock of `dotsPerSecond` (sampled every 65 536 dots), the dot at which the figure would
 // start to rest and the pixels lit by then, at maxDots, and after an hour
-// of rest at the rest's duty. Figures only; nothing is asserted.
+// of rest at the rest's duty. Figures only; nothing is asserted. An
+// executable of its own (velmor-growth DOTS RATE), so that its code does not
+// move velmor-bench's drawing loop about.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bench/bench.h"
+
+void Figure(const std::string& name, double value, const std::string& unit, const std::string& note) {
+  std::printf("%-36s %14.3f %-8s%s%s\n", name.c_str(), value, unit.c_str(), note.empty() ? "" : "  # ", note.c_str());
+  std::fflush(stdout);
+}
 #include "machine/drawing_hold.h"
 #include "program/app/app_state.h"
 #include "tests/support/scenario.h"
@@ -119,4 +127,13 @@ void RunGrowth(uint64_t maxDots, double dotsPerSecond) {
     Figure(n + ".lit_at_rest", litAtRest, "pixels");
     Figure(n + ".lit_after_rest_hour", litAfterRestHour, "pixels", "of the dots counted");
   }
+}
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: velmor-growth DOTS DOTS_PER_SECOND\n");
+    return 2;
+  }
+  RunGrowth(std::strtoull(argv[1], nullptr, 10), std::atof(argv[2]));
+  return 0;
 }

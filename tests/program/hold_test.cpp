@@ -327,7 +327,7 @@ namespace {
 // draws 1% of the dots, and the dots after the rule's quiet light few new
 // pixels. On a clock of 4 µs a dot (250 000 dots a second), so that the
 // hour at full pace is 900 million dots (60 of 38 433 pixels were missing;
-// on a desktop's 100 million dots a second, bench --growth finds none).
+// on a desktop's 100 million dots a second, velmor-growth finds none).
 TEST(Rest, AnHourAtRestLightsWhatFullPaceWould) {
   uint32_t lit[2] = {};
   uint64_t restFromUs = 0;
