@@ -122,12 +122,13 @@ test('the tab order: the stage first, then the bar, and out again both ways', as
   try {
     await v.waitTitle();
     const order = [];
-    for (let i = 0; i < 5; i++) {
+    for (let i = 0; i < 6; i++) {
       await v.page.keyboard.press('Tab');
       order.push(await focused(v));
     }
-    assert.deepEqual(order, ['stage', 'fullscreen', 'slower', 'faster', 'save']);
-    for (let i = 0; i < 4; i++) await v.page.keyboard.press('Shift+Tab');
+    // Faster is off at full speed, so the Tab goes past it.
+    assert.deepEqual(order, ['stage', 'fullscreen', 'slower', 'pause', 'step', 'save']);
+    for (let i = 0; i < 5; i++) await v.page.keyboard.press('Shift+Tab');
     assert.equal(await focused(v), 'stage');
     await v.page.keyboard.press('Shift+Tab');
     assert.notEqual(await focused(v), 'stage', 'Shift+Tab leaves the stage');

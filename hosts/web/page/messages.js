@@ -10,6 +10,7 @@ var VelmorMessages = (function () {
   const statusLine = document.getElementById('status');
   const notice = document.getElementById('notice');
   let ended = false;
+  let note = null;  // said with the title screen's words: {text, trouble}
 
   function say(message, trouble) {
     if (!statusLine) return;
@@ -87,7 +88,16 @@ var VelmorMessages = (function () {
     show,
     WORDS,
     doing(what) {
-      if (!ended) say(WORDS[what] || '');
+      if (ended) return;
+      if (what === DOING.Title && note) say(note.text + ' ' + WORDS[what], note.trouble);
+      else say(WORDS[what] || '');
+      if (what !== DOING.Title) note = null;
+    },
+    // Said before the title screen's words until the program leaves it.
+    note(text, trouble) {
+      note = {text, trouble: !!trouble};
+      sizeFor(statusLine, [...Object.values(WORDS), ENDED, text + ' ' + WORDS[DOING.Title]]);
+      say(text + ' ' + WORDS[DOING.Title], trouble);
     },
     ended(status) {
       ended = true;
