@@ -155,7 +155,7 @@ TEST(Slices, APaceSlowerThanTheRefreshDrawsEachBatchWhenItIsDueNotARefreshEarly)
   RunProgram(h, [] { Draw(6); });
   ASSERT_EQ(MachinePace(), 10u);
   EXPECT_NEAR(static_cast<double>(polls), 30.0, 2);  // not one a refresh (180)
-  EXPECT_GT(h.refreshWakes, 150);                     // the host still presents at each refresh
+  EXPECT_GT(h.refreshWakes, 150);                    // the host still presents at each refresh
 }
 
 TEST(Slices, AHostThatDoesNotYieldGetsNoYield) {
