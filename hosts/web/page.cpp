@@ -37,6 +37,7 @@ EM_JS(void, JsMessage, (const char* text, const char* topic), {
   VelmorPage.message(UTF8ToString(text), UTF8ToString(topic) || undefined);
 });
 EM_JS(void, JsShowDoing, (int doing), { VelmorPage.doing(doing); });
+EM_JS(void, JsShowPlaced, (int count), { VelmorPage.placed(count); });
 EM_JS(int, JsTakeSaves, (), { return VelmorPage.takeSaves(); });
 EM_JS(void, JsSaveDrawing, (const uint32_t* pixels, int count, int saves), { VelmorPage.saveDrawing(pixels, count, saves); });
 EM_JS(int, JsTakeRecords, (), { return VelmorPage.takeRecords(); });
@@ -89,6 +90,7 @@ std::string PageSharedPace() { return Shared(1); }
 void PageNote(const char* text, bool trouble) { JsNote(text, trouble ? 1 : 0); }
 void PageMessage(const char* text, const char* topic) { JsMessage(text, topic); }
 void PageShowDoing(PageDoing doing) { JsShowDoing(static_cast<int>(doing)); }
+void PageShowPlaced(int count) { JsShowPlaced(count); }
 int PageTakeSaves() { return JsTakeSaves(); }
 void PageSaveDrawing(const uint32_t* pixels, int saves) { JsSaveDrawing(pixels, PicturePixels, saves); }
 int PageTakeRecordPresses() { return JsTakeRecords(); }

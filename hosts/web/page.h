@@ -141,6 +141,8 @@ int PageRecordState();
 void PageRecordStop(double lengthMs, int why);
 
 void PageShowDoing(PageDoing doing);
+// While choosing points: how many are placed (hosts/common/figure_points.h), for the status line.
+void PageShowPlaced(int count);
 
 // The stage, and the pointer's queue into `pointers` (PagePointerMax
 // records), emptying it.

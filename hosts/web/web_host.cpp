@@ -106,6 +106,7 @@ class WebHost final : public Host {
   Doing doing_ = Doing::Starting;  // what the program is doing, as the machine last told: the replay and the points
   FigurePoints figure_;            // the figure's points, for Share
   std::string shownPoints_;        // as the page was last told
+  int shownPlaced_ = 0;            // the points placed while choosing, as the page was last told
   PointsReplay replay_;            // a shared link's points, pressed after Go
   std::vector<PointerEvent> replayed_;
   uint16_t heldByUser_ = 0;  // the buttons the user's own events hold
@@ -176,6 +177,11 @@ void WebHost::OpenSharedLink() {
 
 void WebHost::Replay() {
   figure_.Turn(doing_);
+  const int placed = static_cast<int>(figure_.Points().size());
+  if (doing_ == Doing::Choosing && placed != shownPlaced_ && open_) {
+    shownPlaced_ = placed;
+    PageShowPlaced(placed);
+  }
   const std::string text = PointsText(figure_.Points());
   if (text != shownPoints_) {
     shownPoints_ = text;
@@ -364,6 +370,7 @@ int WebHost::WaitPresenting(int wakeOn, uint64_t untilUs) {
 // it words itself (PageEnd).
 void WebHost::DoingChanged(Doing doing) {
   doing_ = doing;
+  if (doing == Doing::Choosing) shownPlaced_ = 0;  // a new selection: the page says none yet
   if (!open_) return;
   switch (doing) {
     case Doing::Title: PageShowDoing(PageDoing::Title); break;

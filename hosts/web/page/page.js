@@ -64,6 +64,7 @@ var VelmorPage = (function () {
     sharedPace: VelmorShare.sharedPace,
     note: VelmorMessages.note,
     message: VelmorMessages.show,
+    placed: VelmorMessages.placed,
     takeSaves: VelmorSave.take,
     saveDrawing: VelmorSave.drawing,
     takeRecords: VelmorRecord.take,
