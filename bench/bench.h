@@ -19,6 +19,9 @@ void StopDisplay();
 void RunHeadless(double seconds);
 // The recording's size and encoding time (recording_runs.cpp); full pace at this many dots a second.
 void RunRecordingFigures(double fullDotsPerSecond);
+// Four figures grown at full pace up to maxDots, the rest's rule played on a
+// clock of dotsPerSecond (figure_growth.cpp, the executable velmor-growth).
+void RunGrowth(uint64_t maxDots, double dotsPerSecond);
 // Needs EnsureDisplay() first; bareDots is the bare loop's rate of this run.
 void RunReal(double seconds, double bareDots);
 

@@ -166,7 +166,7 @@ def measure_drawing(binary, bench, seconds, cpus=None, bare_cpus=None, presses=3
         cores = (c1 - c0) / TICK / wall
         main = (th1.get(pid, 0) - th0.get(pid, 0)) / TICK / wall
         out = {
-            "dots_per_second": (rate, "dots/s", "RandSeed read from outside"),
+            "dots_per_second": (rate, "dots/s", "RandSeed read from outside; before the figure rests"),
             "bare_dots_per_second": (bare_dots, "dots/s", "velmor-bench --bare, beside it, same seconds"),
             "to_bare_ratio": (rate / bare_dots, "", "goal 0.8 or more"),
             "process_cores": (cores, "cores", "every thread; goal 1.3 or less without a GPU"),
@@ -234,6 +234,8 @@ def main():
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "velmor"))
     ap.add_argument("--bench", default=os.path.join(ROOT, "build", "velmor-bench"), help="its bare loop")
     ap.add_argument("--against", help="another binary (a reference) measured in the same run")
+    # A finished figure rests a few seconds after it stops growing (machine/drawing_hold.h): the
+    # triangle at about 6 s on this machine; the drawing figures are measured from 0.5 s for --seconds.
     ap.add_argument("--seconds", type=float, default=4.0)
     ap.add_argument("--launches", type=int, default=7)
     ap.add_argument("--two-cores", action="store_true", help="the same again on two cores (taskset -c 0,1)")

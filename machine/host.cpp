@@ -6,6 +6,7 @@
 
 #include "machine/clock.h"
 #include "machine/console/crt.h"
+#include "machine/drawing_hold.h"
 #include "machine/mousedriver/mouse_driver.h"
 #include "machine/mousedriver/pointer_input.h"
 #include "machine/state.h"
@@ -34,6 +35,20 @@ uint64_t MachinePollsServed() { return PollsServed(); }
 uint32_t MachinePace() { return PaceNow(); }
 
 uint32_t MachinePaceStep(int direction) { return StepPace(direction); }
+
+void MachinePause(bool paused) { PauseDrawing(paused); }
+
+bool MachinePaused() { return Hold.paused; }
+
+void MachineStep() { StepDrawing(); }
+
+bool MachineNewestDot(int& x, int& y) { return NewestDot(x, y); }
+
+bool MachineResting() { return Hold.resting; }
+
+void MachineUserActive() { WakeFromRest(); }
+
+PollAnswer MachineLastSlowAnswer() { return Hold.answer; }
 
 bool MachinePictureChanged() { return SurfaceTouched || PictureDirty; }
 

@@ -149,9 +149,36 @@ uint64_t MachinePollsServed();
 
 // The drawing's pace: dots a second for polls that follow drawing, 0 for
 // full speed (as fast as the host runs). The user steps it: full, 1 000 000,
-// 100 000, 10 000, 1 000.
+// 100 000, 10 000, 1 000, 100, 10, 1.
 uint32_t MachinePace();
 uint32_t MachinePaceStep(int direction);  // -1 slower, +1 faster; answers the pace now in force
+
+// The drawing paused and resumed: only the drawing waits (New, Exit and
+// every click answer as ever). A step draws exactly one dot and pauses a
+// running drawing first.
+void MachinePause(bool paused);
+bool MachinePaused();
+void MachineStep();
+// Where the newest dot was drawn (picture pixels), while the eye can follow
+// the dots: paused or stepping, or at 100 dots/s and slower; false otherwise
+// and outside a drawing. A host may mark it over the picture it shows.
+bool MachineNewestDot(int& x, int& y);
+// A finished figure (no pixel newly lit for a few seconds at full pace) is
+// drawn at a rest pace until a press, a key or a new figure.
+bool MachineResting();
+void MachineUserActive();  // the user pressed a key: a resting figure wakes
+
+// The last position poll that took the slow path (every poll of point
+// selection does, as each follows a delay): its number (as
+// MachinePollsServed counts), the buttons it answered and the cursor's hot
+// spot then (picture pixels). Hosts learn from it which presses placed
+// points (hosts/common/figure_points.h).
+struct PollAnswer {
+  uint64_t poll = 0;
+  uint16_t buttons = 0;
+  int x = 0, y = 0;
+};
+PollAnswer MachineLastSlowAnswer();
 
 // Whether the visible picture changed since the host last took it, and the
 // visible picture itself: the framebuffer with the cursor laid over it,

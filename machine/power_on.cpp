@@ -18,6 +18,7 @@ void PowerOnParts(Host& host) {
   Plot = PlotWindow{};  // closed
   std::memset(FrameBuffer, 0, sizeof FrameBuffer);
   SurfaceTouched = false;
+  std::memset(NewestPlace, 0, sizeof NewestPlace);
   PictureDirty = true;
   Substitutes = ImageSubstitutes{};
   InitConsole();  // the text screen as the process finds it: blank, grey on black
@@ -27,6 +28,7 @@ void PowerOnParts(Host& host) {
   MouseDriverPowerOn();
   Pointer = PointerState{};
   Turns = TurnState{};
+  Hold = HoldState{};
   MachineClock = ClockState{};
   Slices = SliceState{};
   ProgramDoing = DoingState{};

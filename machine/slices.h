@@ -12,7 +12,8 @@
 // refresh rather than for its own time when that comes first: the host then
 // wakes once a refresh (presenting), not once a batch, and the batches that
 // came due meanwhile are drawn at once (the pace counts every dot from its
-// start, so it holds).
+// start, so it holds). A batch due after that refresh (under 60 dots/s, a
+// resting figure's next burst) waits on until it is due (GiveTurn, turns.h).
 #pragma once
 #include <cstdint>
 

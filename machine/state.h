@@ -21,6 +21,7 @@
 #include "machine/console/console.h"
 #include "machine/console/random_seed.h"
 #include "machine/doing.h"
+#include "machine/drawing_hold.h"
 #include "machine/graphics/plot_state.h"
 #include "machine/graphics/surface_state.h"
 #include "machine/interrupts/registers.h"
@@ -48,7 +49,7 @@ namespace machine {
 
 // ---- graphics surface ----
 extern SurfaceState Surface;
-// FrameBuffer, Plot, SurfaceTouched: plot_state.h
+// FrameBuffer, Plot, SurfaceTouched, NewestPlace: plot_state.h
 extern bool PictureDirty;  // the visible picture (drawing or cursor) changed since the host last took it
 extern ImageSubstitutes Substitutes;
 
@@ -65,6 +66,7 @@ extern PointerState Pointer;
 
 // ---- the host's turns and the drawing's pace ----
 extern TurnState Turns;
+extern HoldState Hold;  // pause, steps and rest
 
 // ---- the machine's clock, and the run's slices on a host that yields at each refresh ----
 extern ClockState MachineClock;

@@ -8,6 +8,7 @@
 
 #include "machine/clock.h"
 #include "machine/doing.h"
+#include "machine/drawing_hold.h"
 #include "machine/mousedriver/pointer_input.h"
 #include "machine/slices.h"
 #include "machine/state.h"
@@ -16,7 +17,7 @@ using namespace machine;
 
 namespace {
 
-constexpr uint32_t PaceSteps[] = {0, 1'000'000, 100'000, 10'000, 1'000};  // full first, then slower
+constexpr uint32_t PaceSteps[] = {0, 1'000'000, 100'000, 10'000, 1'000, 100, 10, 1};  // full first, then slower
 constexpr int PaceStepCount = sizeof PaceSteps / sizeof PaceSteps[0];
 
 // The polls the current batch has served so far.
@@ -29,7 +30,7 @@ void StartBatch(unsigned polls) {
 
 // At a set pace, the drawn polls are due at paceFromUs + dots / pace: the
 // host waits until then, or until input comes.
-uint64_t PacedUntil(uint64_t drawn) {
+uint64_t PacedUntil(uint64_t drawn, uint32_t pace) {
   TurnState& t = Turns;
   const uint64_t now = ClockNowUs();
   if (!t.pacing) {
@@ -38,7 +39,7 @@ uint64_t PacedUntil(uint64_t drawn) {
     t.paceDots = 0;
   }
   t.paceDots += drawn;
-  uint64_t due = t.paceFromUs + t.paceDots * 1'000'000 / t.pace;
+  uint64_t due = t.paceFromUs + t.paceDots * 1'000'000 / pace;
   if (due + PaceCatchUpUs < now) {
     t.paceFromUs = now;
     t.paceDots = 0;
@@ -47,10 +48,16 @@ uint64_t PacedUntil(uint64_t drawn) {
   return due;
 }
 
+}  // namespace
+
 // The host's turn, in which it may wait until `untilUs` (the machine's
 // clock; 0 or a time passed: no wait). A wait puts the machine's clock back
 // on the host's; a turn that does not wait ends the run's slice, where the
-// host yields at each refresh and the slice is over.
+// host yields at each refresh and the slice is over. A drawing's wait that
+// the host ends at the display's refresh (slices.h) before its time goes on
+// until then, unless input came or the pace, the pause or a step changed
+// meanwhile (PollSoon): a batch due after the refresh (under 60 dots/s, a
+// resting figure's next burst) is drawn when it is due, not a refresh early.
 void GiveTurn(Activity activity, uint64_t untilUs) {
   Host& host = CurrentHost();
   const bool waits = untilUs > ClockNowUs();
@@ -58,13 +65,22 @@ void GiveTurn(Activity activity, uint64_t untilUs) {
     YieldSlice();
     return;
   }
-  uint64_t hostUntilUs = waits ? ClockToHostUs(untilUs) : untilUs;
-  if (waits && activity == Activity::Drawing) hostUntilUs = PacedWaitUs(hostUntilUs);
-  if (waits) ClockCatchUp();
-  const uint64_t fromUs = host.NowUs();
-  host.Turn(activity, hostUntilUs);
-  if (waits) SliceAfterWait(fromUs);
+  if (!waits) {
+    host.Turn(activity, untilUs);
+    return;
+  }
+  const uint64_t dueUs = ClockToHostUs(untilUs);
+  const uint64_t inputs = Turns.inputs, soon = Turns.soon;
+  do {
+    const uint64_t hostUntilUs = activity == Activity::Drawing ? PacedWaitUs(dueUs) : dueUs;
+    ClockCatchUp();
+    const uint64_t fromUs = host.NowUs();
+    host.Turn(activity, hostUntilUs);
+    SliceAfterWait(fromUs);
+  } while (activity == Activity::Drawing && host.NowUs() < dueUs && Turns.inputs == inputs && Turns.soon == soon);
 }
+
+namespace {
 
 void TakeTurn() {
   TurnState& t = Turns;
@@ -84,12 +100,14 @@ void TakeTurn() {
     DoingAtTurn(Activity::Polling, false);
     GiveTurn(Activity::Polling, 0);
   } else if (drew) {
-    const bool paced = t.pace != 0;
+    DoingAtTurn(Activity::Drawing, false);
+    const uint32_t pace = DrawingTurnPace(t.pace);  // holds a paused drawing
+    const bool paced = pace != 0;
     if (!paced) t.pacing = false;
-    if (CurrentHost().TurnAtEveryPoll()) {
+    if (CurrentHost().TurnAtEveryPoll() || Hold.paused) {
       t.interval = 1;
     } else if (paced) {
-      t.interval = std::clamp<unsigned>(t.pace / PacedTurnsPerSecond, 1, MaxPollsPerTurn);
+      t.interval = std::clamp<unsigned>(pace / PacedTurnsPerSecond, 1, MaxPollsPerTurn);
     } else {
       // Ever more polls a turn, as long as a turn's polls take less than
       // MaxTurnSpanUs on the host's clock; on a slow machine or build, fewer.
@@ -101,9 +119,11 @@ void TakeTurn() {
       else if (span < MaxTurnSpanUs / 2)
         t.interval = std::min(t.interval * 2, MaxPollsPerTurn);
     }
-    DoingAtTurn(Activity::Drawing, false);
-    GiveTurn(Activity::Drawing, paced ? PacedUntil(polled) : 0);
+    const uint64_t untilUs = paced ? PacedUntil(polled, pace) : Hold.paused ? 0 : RestingUntilUs();
+    GiveTurn(Activity::Drawing, untilUs);
+    if (!paced && untilUs != 0) t.lastTurnUs = ClockNowUs();  // a rest's wait is no turn's span
   } else {
+    DrawingStopped();
     t.pacing = false;
     t.interval = 1;
     t.lastTurnUs = ClockNowUs();
@@ -149,6 +169,7 @@ bool TakeDrawn() {
 }
 
 void PollSoon() {
+  ++Turns.soon;
   const unsigned served = ServedInBatch();
   Turns.polls += served;
   Turns.toTurn = Turns.toTurn > served ? Turns.toTurn - served : 1;
@@ -169,6 +190,7 @@ void MousePollSlowPath(Registers& r) {
   else
     t.toTurn -= served;
   PointerPollAnswered();
+  Hold.answer = {PollsServed(), MousePoll.buttons, MousePoll.x, MousePoll.y};  // for the hosts' points
   // A watcher sees every poll; a press waiting to be seen comes back at the next.
   StartBatch(InterruptMonitor != nullptr || PointerPressKept() ? 1 : t.toTurn);
 }
@@ -178,6 +200,7 @@ void MachineDelay(uint32_t milliseconds) {
   Turns.delayed = true;
   PollSoon();
   Turns.toTurn = 1;  // the poll after the delay is the host's turn, however far a drawing had counted
+  DrawingStopped();
   const uint64_t deadline = ProgramTimeUs() + uint64_t{milliseconds} * 1000;
   DoingAtTurn(Activity::Delaying, false);
   do DelayTurn(deadline);
@@ -202,6 +225,8 @@ uint32_t StepPace(int direction) {
   i = std::clamp(i - direction, 0, PaceStepCount - 1);  // slower is further down the list
   Turns.pace = PaceSteps[i];
   Turns.pacing = false;
+  MachineUserActive();  // a resting figure wakes
+  UpdateDotMarking();
   PollSoon();  // the next poll's turn takes the new pace
   return Turns.pace;
 }

@@ -43,6 +43,7 @@ struct TurnState {
   bool delayed = false;   // a delay ran since the host's last turn
   uint64_t idleWaitUs = FirstIdleWaitUs;
   uint64_t inputs = 0;        // host input reported so far (NoteInput)
+  uint64_t soon = 0;          // PollSoon asked so far: a drawing's wait ends
   uint32_t pace = 0;          // dots a second; 0: full
   bool pacing = false;        // a paced drawing is being counted
   uint64_t paceFromUs = 0;    // its count started then (host clock)
@@ -70,6 +71,9 @@ void MachineDelay(uint32_t milliseconds);
 // The program's own time on the host's clock: NowUs less how late the last
 // delay ended (DelayCatchUpUs). Never goes back.
 uint64_t ProgramTimeUs();
+// The host's turn, in which it may wait until `untilUs` (the machine's
+// clock; 0 or a time passed: no wait).
+void GiveTurn(Activity activity, uint64_t untilUs);
 // Hands the drawing operations' SurfaceTouched on: the picture changed, and
 // the host's next turn is a drawing's.
 void FoldDrawn();

@@ -24,7 +24,8 @@ wayland_jobs() {
 
 # What building and running the desktop program needs, and what the tests add.
 RUN_PACKAGES=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libxkbcommon-dev libpng-dev libgif-dev dpkg-dev)
-TEST_PACKAGES=(libgtest-dev googletest xvfb xauth xdotool tmux imagemagick x11-utils python3 libgl1-mesa-dri openbox sway grim)
+TEST_PACKAGES=(libgtest-dev googletest xvfb xauth xdotool tmux imagemagick x11-utils python3 libgl1-mesa-dri openbox sway grim
+               xclip)
 
 # need_packages WHO PACKAGE...: installs the packages that are missing (as
 # root), or says which to install and stops.

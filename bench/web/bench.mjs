@@ -198,6 +198,29 @@ async function pacedCpu(browser, url) {
   }
 }
 
+// The triangle drawn at 1280 x 1024 after `slower` presses of -, then
+// paused (P) or left `waitMs` (a finished figure rests a few seconds after
+// it stops growing), before Chromium's processes are measured.
+async function heldCpu(browser, url, {slower = 0, pause = false, waitMs = 500}) {
+  const v = await openVelmor(browser, url, {viewport: {width: 1280, height: 1024}, hear: false});
+  try {
+    await v.startSelection();
+    await v.placeTriangle();
+    for (let i = 0; i < slower; i++) await v.page.keyboard.press('Minus');
+    await v.press(...PARK, {button: 'right'});
+    await v.waitCursor("the drawing's strip", ARROW, STRIP_START);
+    if (pause) {
+      await v.page.waitForTimeout(1000);
+      await v.page.keyboard.press('p');
+      await v.page.waitForFunction(() => document.getElementById('pace').textContent === 'Paused');
+    }
+    await v.page.waitForTimeout(waitMs);
+    return await cpuShares(browser);
+  } finally {
+    await v.close();
+  }
+}
+
 // A reference page at the paced figure's viewport: only `body`, a canvas
 // and its script.
 async function referenceCpu(browser, body) {
@@ -296,9 +319,24 @@ try {
     figure(p + 'web.drawing_1000_dots_per_second_browser_cpu_share', paced.browser, 'cores',
            'all of Chromium\'s processes; goal under 0.05');
   });
+  const held = [
+    ['drawing_100_dots_per_second', {slower: 5}, '100 dots/s, the newest dot ringed'],
+    ['drawing_1_dot_per_second', {slower: 8}, '1 dot/s'],
+    ['paused', {pause: true}, 'paused after a second at full speed'],
+    ['at_rest', {waitMs: 15000}, 'full speed, from 15 s on: the finished triangle rests'],
+  ];
+  const heldShares = {};
+  for (const [name, how, note] of held) {
+    const s = await heldCpu(browser, site.url, how);
+    heldShares[name] = s.browser;
+    figure(`web.${name}_browser_cpu_share`, s.browser, 'cores', `all of Chromium's processes; ${note}`);
+  }
   const reference = await referenceCpu(browser, ANIMATION);
   figure('web.reference_animation_cpu_share', reference.renderer, 'cores', 'a canvas changing one pixel a frame, renderer');
   figure('web.reference_animation_browser_cpu_share', reference.browser, 'cores', 'the same, all of Chromium\'s processes');
+  for (const [name] of held)
+    figure(`web.${name}_to_reference`, heldShares[name] / reference.browser, '',
+           name === 'paused' || name === 'at_rest' ? 'goal 1.05 or less' : 'goal 1.2 or less');
   const puts = await referenceCpu(browser, PUTS);
   figure('web.reference_puts_cpu_share', puts.renderer, 'cores', 'a 1232 x 924 canvas, 17 small areas put a frame, renderer');
   figure('web.reference_puts_browser_cpu_share', puts.browser, 'cores', 'the same, all of Chromium\'s processes');

@@ -48,7 +48,7 @@ void Flush(png_structp) {}
 void OnWarning(png_structp, png_const_charp) {}  // nothing to tell the user
 
 // The encoding proper: only plain data here, since an error jumps out of it.
-bool Encode(Sink& sink, int width, int height, PngPixels kind, png_bytep* rows) {
+bool Encode(Sink& sink, int width, int height, PngPixels kind, png_bytep* rows, const char* textKey, const char* text) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
   if (png == nullptr) {
     std::strncpy(sink.message, "out of memory", sizeof sink.message - 1);
@@ -72,6 +72,13 @@ bool Encode(Sink& sink, int width, int height, PngPixels kind, png_bytep* rows) 
       colours[i] = png_color{static_cast<png_byte>(Palette[i] >> 16), static_cast<png_byte>(Palette[i] >> 8),
                              static_cast<png_byte>(Palette[i])};
     png_set_PLTE(png, info, colours, 16);
+  }
+  png_text chunk{};
+  if (textKey != nullptr && text != nullptr) {  // one tEXt chunk
+    chunk.compression = PNG_TEXT_COMPRESSION_NONE;
+    chunk.key = const_cast<png_charp>(textKey);
+    chunk.text = const_cast<png_charp>(text);
+    png_set_text(png, info, &chunk, 1);
   }
   png_set_rows(png, info, rows);
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
@@ -116,7 +123,8 @@ bool WritePng(int fd, const PngPicture& picture, std::string& error) {
   MakeRows(picture, bytes, rows);
   Sink sink;
   sink.fd = fd;
-  if (Encode(sink, picture.width, picture.height, picture.kind, rows.data())) return true;
+  if (Encode(sink, picture.width, picture.height, picture.kind, rows.data(), picture.textKey, picture.text))
+    return true;
   error = sink.writeErrno != 0 ? std::generic_category().message(sink.writeErrno) : std::string(sink.message);
   return false;
 }

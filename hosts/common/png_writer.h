@@ -15,6 +15,8 @@ struct PngPicture {
   const void* pixels = nullptr;  // row-major, width × height of the kind below
   int width = 0, height = 0;     // pixels
   PngPixels kind = PngPixels::Rgb;
+  const char* textKey = nullptr;  // with text: a tEXt chunk (Latin-1, a keyword of 1 to 79 characters)
+  const char* text = nullptr;
 };
 
 // Into the open file `fd` (which stays open). On failure false, and `error`

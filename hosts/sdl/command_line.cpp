@@ -33,6 +33,12 @@ const Option Options[] = {
        c.action = CommandLine::Action::Version;
        return std::string();
      }},
+    {"--points", nullptr, "TEXT", "draw these points after Go, as if clicked: x,y;x,y;...",
+     [](CommandLine& c, std::string_view value) {
+       c.pointsGiven = true;
+       c.points = std::string(value);
+       return std::string();
+     }},
 };
 
 CommandLine Refused(std::string problem) {

@@ -10,6 +10,11 @@ struct CommandLine {
   enum class Action { Run, Help, Version, Refuse };
   Action action = Action::Run;
   std::string problem;  // Refuse: what was wrong, one line without its end
+  // --points TEXT: a figure's points ("320,60;40,320;600,320"), replayed
+  // after Go. The text is read when the program starts (points_text.h): one
+  // that cannot be read is said, and Velmor starts as usual.
+  bool pointsGiven = false;
+  std::string points;
 };
 
 // The arguments after the program's name, in order: the first of --help,

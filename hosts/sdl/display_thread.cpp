@@ -135,7 +135,15 @@ void DisplayThread::MovePointer(int x, int y) {
   Wake();
 }
 
-void DisplayThread::ShowPace(uint32_t dotsPerSecond) {
+void DisplayThread::CopyText(std::string text) {
+  std::lock_guard lock(m_);
+  copyText_ = std::move(text);
+  copyAsked_ = true;
+  Wake();
+}
+
+void DisplayThread::ShowPace(uint32_t dotsPerSecond, bool paused) {
+  paused_.store(paused, std::memory_order_relaxed);
   pace_.store(dotsPerSecond, std::memory_order_release);
   std::lock_guard lock(m_);
   Wake();
@@ -247,9 +255,20 @@ void DisplayThread::Run() {
       Answer();
       busyFromNs_ = MonotonicNs();  // opening is not a pause in reading a running window's events
     }
-    if (const uint32_t pace = pace_.load(std::memory_order_acquire); pace != titlePace_) {
+    std::string copy;
+    bool copying = false;
+    {
+      std::lock_guard lock(m_);
+      copying = std::exchange(copyAsked_, false);
+      if (copying) copy = std::move(copyText_);
+    }
+    if (copying) SDL_SetClipboardText(copy.c_str());  // the window serves it while it lives
+    const uint32_t pace = pace_.load(std::memory_order_acquire);
+    const bool paused = paused_.load(std::memory_order_relaxed);
+    if (pace != titlePace_ || paused != titlePaused_) {
       titlePace_ = pace;
-      window_.SetTitle(PaceTitle(pace));  // kept for a window opened later, too
+      titlePaused_ = paused;
+      window_.SetTitle(PaceTitle(pace, paused));  // kept for a window opened later, too
     }
     int64_t messageChangeMs = -1;
     window_.SetMessage(MessageNow(MonotonicNs() / 1'000'000, messageChangeMs));

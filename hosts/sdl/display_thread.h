@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "hosts/sdl/bench_hooks.h"
@@ -38,8 +39,10 @@ class DisplayThread final {
 
   // The program moved the cursor to picture pixel (x, y).
   void MovePointer(int x, int y);
-  // The drawing's pace now in force (dots a second, 0 full), for the title.
-  void ShowPace(uint32_t dotsPerSecond);
+  // The drawing's pace now in force (dots a second, 0 full) and whether it is paused, for the title.
+  void ShowPace(uint32_t dotsPerSecond, bool paused = false);
+  // Text for the clipboard (the display thread sets it: SDL's clipboard belongs to the video thread).
+  void CopyText(std::string text);
   WindowMailbox& Mailbox() { return mailbox_; }
 
   SdlHostCounters Counters() const;
@@ -57,9 +60,10 @@ class DisplayThread final {
   void ReadPointerEvents();  // display thread, between bands of a frame
 
   WindowMailbox mailbox_;
-  PictureWindow window_;    // display thread only
-  int64_t busyFromNs_ = 0;  // display thread only: when it last read the window system's events
-  uint32_t titlePace_ = 0;  // display thread only: the pace the window's title says
+  PictureWindow window_;      // display thread only
+  int64_t busyFromNs_ = 0;    // display thread only: when it last read the window system's events
+  uint32_t titlePace_ = 0;    // display thread only: the pace the window's title says
+  bool titlePaused_ = false;  // and whether it says paused
   std::thread thread_;
 
   std::mutex m_;
@@ -75,6 +79,9 @@ class DisplayThread final {
   std::atomic<const char*> rendererName_{""};
 
   std::atomic<uint32_t> pace_{0};  // the pace to show, from the program's thread
+  std::atomic<bool> paused_{false};
+  std::string copyText_;  // under m_: text for the clipboard, set at the next pass
+  bool copyAsked_ = false;
   std::atomic<bool> frameReady_{false};
   uint8_t frame_[PicturePixels] = {};
 

@@ -13,6 +13,9 @@ inline constexpr KeyHelpLine KeyHelp[] = {
     {"Right click", "ends the choosing of points"},
     {"F11, Alt+Enter", "full screen on and off"},
     {"- and +", "the drawing slower and faster"},
+    {"P", "pauses the drawing and goes on"},
+    {".", "draws one dot (pausing first)"},
     {"Ctrl+S", "saves the picture in your pictures folder"},
+    {"Ctrl+C", "copies the figure's points as text"},
     {"F1, ?", "shows these keys in the window"},
 };

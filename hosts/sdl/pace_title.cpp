@@ -15,7 +15,8 @@ std::string Grouped(uint32_t n) {
 
 }  // namespace
 
-std::string PaceTitle(uint32_t dotsPerSecond) {
+std::string PaceTitle(uint32_t dotsPerSecond, bool paused) {
+  if (paused) return "Velmor \u2014 paused";
   if (dotsPerSecond == 0) return "Velmor";
   return "Velmor \u2014 " + Grouped(dotsPerSecond) + " dots/s";  // em dash
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-// dotsPerSecond 0 is full pace.
-std::string PaceTitle(uint32_t dotsPerSecond);
+// dotsPerSecond 0 is full pace; a paused drawing says so ("Velmor — paused").
+std::string PaceTitle(uint32_t dotsPerSecond, bool paused = false);
 // "Pace: 10 000 dots/s", "Pace: full speed"; at either end of the steps it
 // says so, for the press that found it there.
 std::string PaceMessage(uint32_t dotsPerSecond, bool fastest, bool slowest);

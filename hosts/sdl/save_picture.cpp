@@ -38,7 +38,8 @@ std::string ShortenedPath(const std::string& path, const std::string& home) {
   return path;
 }
 
-SaveReport SavePictureIn(const std::string& folder, const uint8_t* drawing, std::time_t when, const std::string& home) {
+SaveReport SavePictureIn(const std::string& folder, const uint8_t* drawing, std::time_t when, const std::string& home,
+                         const std::string& points) {
   const std::string failed = "velmor: could not save the picture";
   const std::string where = ShortenedPath(folder, home);
   if (folder.empty())
@@ -54,7 +55,9 @@ SaveReport SavePictureIn(const std::string& folder, const uint8_t* drawing, std:
   }
   const std::vector<uint32_t> shown = ShownPicture(drawing);
   std::string error;
-  bool ok = WritePng(fd, PngPicture{shown.data(), SavedWidth, SavedHeight, PngPixels::Rgb}, error);
+  PngPicture picture{shown.data(), SavedWidth, SavedHeight, PngPixels::Rgb};
+  if (!points.empty()) picture.textKey = SavedPointsKey, picture.text = points.c_str();
+  bool ok = WritePng(fd, picture, error);
   if (::close(fd) != 0 && ok) {  // a delayed write error (a network file system, say)
     const int err = errno;
     ok = false;
@@ -75,9 +78,9 @@ PictureSaver::~PictureSaver() {
   if (stderr_ >= 0) ::close(stderr_);
 }
 
-void PictureSaver::Save(std::vector<uint8_t> drawing, std::time_t when) {
+void PictureSaver::Save(std::vector<uint8_t> drawing, std::time_t when, std::string points) {
   std::lock_guard lock(m_);
-  jobs_.push_back(Job{std::move(drawing), when});
+  jobs_.push_back(Job{std::move(drawing), when, std::move(points)});
   if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
   asked_.notify_one();
 }
@@ -103,7 +106,8 @@ void PictureSaver::Run() {
     jobs_.pop_front();
     lock.unlock();
     const char* home = std::getenv("HOME");
-    const SaveReport report = SavePictureIn(PicturesFolder(), job.drawing.data(), job.when, home ? home : "");
+    const SaveReport report =
+        SavePictureIn(PicturesFolder(), job.drawing.data(), job.when, home ? home : "", job.points);
     Tell(report.line);
     ShowMessage(report.message);
     lock.lock();

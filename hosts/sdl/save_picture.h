@@ -29,9 +29,11 @@ struct SaveReport {
 
 // Writes the drawing, taken at `when`, into `folder` ("": there is none);
 // answers what to tell the user. `home` is the home folder ("": none),
-// written as ~ in the window's words.
+// written as ~ in the window's words. The figure's points (points_text.h),
+// when there are any, go in a text chunk keyed SavedPointsKey.
+constexpr const char* SavedPointsKey = "Velmor points";
 SaveReport SavePictureIn(const std::string& folder, const uint8_t* drawing, std::time_t when,
-                         const std::string& home = "");
+                         const std::string& home = "", const std::string& points = "");
 
 // `path` with a leading `home` written as ~ ("/home/ann/Pictures" →
 // "~/Pictures"); as it is elsewhere.
@@ -49,7 +51,7 @@ class PictureSaver {
 
   // The program's thread: the drawing (PicturePixels colour numbers) taken
   // at `when`, to be saved; returns at once.
-  void Save(std::vector<uint8_t> drawing, std::time_t when);
+  void Save(std::vector<uint8_t> drawing, std::time_t when, std::string points = "");
   // Waits until every save asked so far is written (or has failed) and
   // ends the worker; before the process ends.
   void Finish();
@@ -58,6 +60,7 @@ class PictureSaver {
   struct Job {
     std::vector<uint8_t> drawing;
     std::time_t when;
+    std::string points;
   };
   void Run();
   void Tell(const std::string& line);

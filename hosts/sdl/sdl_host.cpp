@@ -4,7 +4,7 @@
 // visible picture when the picture changed and a refresh has passed, and
 // waits as long as the machine allows, until input comes; also the time of
 // day, the speaker, the terminal, and the end of the process. The window's
-// keys come through the same mailbox: the pace steps are applied here, on
+// keys come through the same mailbox: the pace steps, pause and steps are applied here, on
 // the machine's own thread, and the pace in force goes back to the display
 // thread for the title; the keys that drive the pointer go through the
 // shared key map with the pointer's events, in order, and a held arrow's
@@ -29,7 +29,10 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/common/figure_points.h"
 #include "hosts/common/key_pointer.h"
+#include "hosts/common/newest_dot_mark.h"
+#include "hosts/common/points_replay.h"
 #include "hosts/sdl/bench_hooks.h"
 #include "hosts/sdl/display_thread.h"
 #include "hosts/sdl/monotonic.h"
@@ -82,6 +85,7 @@ class SdlHost final : public Host {
   void Turn(Activity activity, uint64_t untilUs) override;
   uint64_t NowUs() override { return static_cast<uint64_t>(MonotonicNs() / 1000); }
   void CursorMoved(int x, int y) override { display_.MovePointer(x, y); }
+  void DoingChanged(Doing doing) override { doing_ = doing; }
   TimeOfDay Clock() override;
   void Tone(uint16_t, uint32_t period, uint64_t atUs) override { SpeakerTone(period, atUs); }
   int ConsoleColumns() override { return TerminalColumns(); }
@@ -103,20 +107,48 @@ class SdlHost final : public Host {
   }
   DisplayThread& Display() { return display_; }
   const Recorder& Recording() const { return recorder_; }
+  void ReplayPoints(std::vector<FigurePoint> points) { replay_.Arm(std::move(points)); }
 
  private:
   void TakeInput();
   bool PictureChanged() const { return mustPresent_ || MachinePictureChanged(); }
   void PresentIfDue(int64_t now);
 
+  void Replay();
+  void CopyPoints();
+
   DisplayThread display_;
   PictureSaver saver_;
   Recorder recorder_{[](const std::string& line) { ShowWindowMessage(line); }, PicturesFolder};
   WindowMailbox::Input input_;
-  KeyPointer keys_;          // the mouse and the keys, one cursor
+  KeyPointer keys_;                // the mouse and the keys, one cursor
+  Doing doing_ = Doing::Starting;  // as the machine last told (DoingChanged)
+  PointsReplay replay_;            // --points: pressed through the pointer after Go
+  FigurePoints figure_;            // the points of the figure on screen: Ctrl+C, a saved picture's text
+  std::vector<PointerEvent> replayed_;
   bool mustPresent_ = true;  // a new window, or its picture lost: present even if unchanged
   int64_t lastFrameNs_ = 0;
+  uint16_t heldByUser_ = 0;  // the buttons the user's own events hold
 };
+
+void SdlHost::Replay() {
+  replayed_.clear();
+  replay_.Turn(doing_, NowUs(), replayed_);
+  for (const PointerEvent& e : replayed_) MachinePointer(e);
+}
+
+// Ctrl+C: the figure's points as text on the clipboard, and said.
+void SdlHost::CopyPoints() {
+  const std::vector<FigurePoint>& points = figure_.Points();
+  if (points.empty()) {
+    ShowMessage("No points to copy yet:\nplace a figure's points first", "copy");
+    return;
+  }
+  display_.CopyText(PointsText(points));
+  ShowMessage("Copied the figure's " + std::to_string(points.size()) + (points.size() == 1 ? " point" : " points") +
+                  "\n(velmor --points draws them)",
+              "copy");
+}
 
 bool SdlHost::OpenWindow() {
   if (!display_.OpenWindow()) return false;
@@ -128,27 +160,45 @@ bool SdlHost::OpenWindow() {
 
 void SdlHost::TakeInput() {
   display_.Mailbox().Take(input_);
-  for (const WindowMailbox::Event& e : input_.events)
-    if (e.isKey)
+  for (const WindowMailbox::Event& e : input_.events) {
+    if (e.isKey) {
       keys_.Key(e.key);
-    else
+    } else {
+      if (e.pointer.buttons & ~heldByUser_) replay_.UserActed();  // the user's own press: the replay hands over
+      heldByUser_ = e.pointer.buttons;
       keys_.Pointer(e.pointer);
+    }
+  }
+  if (input_.keyPressed) {
+    replay_.UserActed();
+    MachineUserActive();  // a resting figure wakes
+  }
+  if (input_.copyAsked) CopyPoints();
   if (input_.pictureLost) mustPresent_ = true;
+  const bool wasPaused = MachinePaused();
+  for (const bool step : input_.holds) {
+    if (step)
+      MachineStep();
+    else
+      MachinePause(!MachinePaused());
+  }
   if (!input_.paceSteps.empty()) {
     uint32_t pace = MachinePace(), before = pace;
     for (const int8_t step : input_.paceSteps) {
       before = pace;
       pace = MachinePaceStep(step);
     }
-    display_.ShowPace(pace);
     // Full speed is the fastest; the slowest shows as a slower press that
     // changed nothing.
     ShowMessage(PaceMessage(pace, pace == 0, input_.paceSteps.back() < 0 && pace == before), "pace");
   }
+  if (MachinePaused() != wasPaused)
+    ShowMessage(MachinePaused() ? "Paused: . draws one dot, P goes on" : "Drawing again", "pace");
+  if (!input_.paceSteps.empty() || !input_.holds.empty()) display_.ShowPace(MachinePace(), MachinePaused());
   for (unsigned i = 0; i < input_.saves; ++i) {  // each press a file, even two in one turn
     std::vector<uint8_t> drawing(PicturePixels);
     MachineCopyDrawing(drawing.data());
-    saver_.Save(std::move(drawing), std::time(nullptr));
+    saver_.Save(std::move(drawing), std::time(nullptr), PointsText(figure_.Points()));
   }
   for (unsigned i = 0; i < input_.records; ++i) recorder_.Toggle(NowUs(), std::time(nullptr));
   if (input_.closeAsked) MachineWindowClosed();  // after the saves: Exit waits for them
@@ -159,6 +209,7 @@ void SdlHost::PresentIfDue(int64_t now) {
   lastFrameNs_ = now;
   mustPresent_ = false;
   MachineTakePicture(display_.FrameSlot());
+  MarkNewestDot(display_.FrameSlot());  // over the shown picture only
   display_.PostFrame();
 }
 
@@ -166,6 +217,11 @@ void SdlHost::Turn(Activity activity, uint64_t untilUs) {
   WindowMailbox& mail = display_.Mailbox();
   if (mail.HasNews()) TakeInput();
   recorder_.Turn(activity, NowUs(), MachinePace() == 0);
+  figure_.Turn(doing_);
+  if (replay_.Waiting()) {
+    Replay();
+    if (const uint64_t next = replay_.NextUs(); next != 0 && next < untilUs) untilUs = std::max(next, NowUs());
+  }
   const int64_t untilNs = static_cast<int64_t>(untilUs) * 1000;
   int64_t now = MonotonicNs();
   if (!display_.WindowOpen()) {
@@ -221,6 +277,10 @@ Host& SdlHostInstance() {
 }
 
 void UseSdlHost() { PowerOnMachine(SdlHostInstance()); }
+
+void SdlReplayPoints(std::vector<FigurePoint> points) {
+  static_cast<SdlHost&>(SdlHostInstance()).ReplayPoints(std::move(points));
+}
 
 void StopSdlHost() {
   if (host != nullptr) host->Stop();

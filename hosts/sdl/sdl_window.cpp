@@ -353,7 +353,9 @@ void PictureWindow::Handle(const SDL_Event& e) {
       }
       break;
     case SDL_KEYDOWN:
-      if (e.key.windowID != windowId_ || HelpTakesKey(e.key)) break;
+      if (e.key.windowID != windowId_) break;
+      sink_.KeyPressed();  // any key: a resting figure wakes
+      if (HelpTakesKey(e.key)) break;
       // The program reads no keyboard: a key is the window's own, or one that drives the pointer.
       switch (WindowKeyOf(e.key)) {
         case WindowKey::FullScreen: ToggleFullScreen(); break;
@@ -361,6 +363,9 @@ void PictureWindow::Handle(const SDL_Event& e) {
         case WindowKey::Faster: sink_.PaceAsked(+1); break;
         case WindowKey::SavePicture: sink_.SaveAsked(); break;
         case WindowKey::Record: sink_.RecordAsked(); break;
+        case WindowKey::Pause: sink_.HoldAsked(false); break;
+        case WindowKey::Step: sink_.HoldAsked(true); break;
+        case WindowKey::CopyPoints: sink_.CopyAsked(); break;
         case WindowKey::Help:
           help_.Open();
           OverlayChanged();

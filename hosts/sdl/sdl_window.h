@@ -40,6 +40,9 @@ class WindowInputSink {
   virtual void PaceAsked(int direction) = 0;  // -1 a step slower, +1 a step faster
   virtual void SaveAsked() = 0;               // Ctrl+S
   virtual void RecordAsked() = 0;             // Ctrl+R
+  virtual void HoldAsked(bool step) = 0;      // P (false) or `.` (true): pause or resume, one dot
+  virtual void KeyPressed() = 0;              // any key pressed in the window: a resting figure wakes
+  virtual void CopyAsked() = 0;               // Ctrl+C: the figure's points to the clipboard
   // A key of the pointer's (key_pointer.h) pressed or released, and the
   // modifiers held; the program's thread decides what it does.
   virtual void KeyChanged(PointerKey key, bool down, bool repeat, uint8_t mods) = 0;

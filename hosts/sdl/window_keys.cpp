@@ -17,6 +17,8 @@ WindowKey WindowKeyOf(const SDL_KeyboardEvent& k) {
   if ((mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
     if (key == SDLK_MINUS || key == SDLK_KP_MINUS) return WindowKey::Slower;
     if (key == SDLK_PLUS || key == SDLK_EQUALS || key == SDLK_KP_PLUS) return WindowKey::Faster;
+    if (key == SDLK_p) return WindowKey::Pause;
+    if (key == SDLK_PERIOD || key == SDLK_KP_PERIOD) return WindowKey::Step;
   }
   // `?` is Shift with `/` on many layouts; SDL names the key by its
   // unshifted symbol.
@@ -25,6 +27,7 @@ WindowKey WindowKeyOf(const SDL_KeyboardEvent& k) {
     return WindowKey::Help;
   if (key == SDLK_s && (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_GUI)) == 0) return WindowKey::SavePicture;
   if (key == SDLK_r && (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_GUI)) == 0) return WindowKey::Record;
+  if (key == SDLK_c && (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_GUI)) == 0) return WindowKey::CopyPoints;
   return WindowKey::None;
 }
 

@@ -15,6 +15,10 @@ void WindowMailbox::Take(Input& in) {
   std::swap(in.paceSteps, in_.paceSteps);
   in.saves = std::exchange(in_.saves, 0u);
   in.records = std::exchange(in_.records, 0u);
+  in.holds.clear();
+  std::swap(in.holds, in_.holds);
+  in.keyPressed = std::exchange(in_.keyPressed, false);
+  in.copyAsked = std::exchange(in_.copyAsked, false);
   in.closeAsked = std::exchange(in_.closeAsked, false);
   in.pictureLost = std::exchange(in_.pictureLost, false);
   lastWasMove_ = false;
@@ -108,6 +112,22 @@ void WindowMailbox::PaceAsked(int direction) {
     in_.paceSteps.push_back(static_cast<int8_t>(direction < 0 ? -1 : 1));
     return true;
   });
+}
+
+void WindowMailbox::HoldAsked(bool step) {
+  Post([&] {
+    if (in_.holds.size() >= MaxPaceSteps) return false;
+    in_.holds.push_back(step);
+    return true;
+  });
+}
+
+void WindowMailbox::CopyAsked() {
+  Post([&] { return in_.copyAsked = true; });
+}
+
+void WindowMailbox::KeyPressed() {
+  Post([&] { return in_.keyPressed = true; });
 }
 
 void WindowMailbox::SaveAsked() {

@@ -1,8 +1,9 @@
 // The window's input on its way from the display thread to the program's:
 // what the pointer did, in order, each stamped with the time the display
 // thread read it (the host's monotonic clock, µs), and the pointer's keys
-// among them, stamped the same way; the window's close request,
-// the pace keys' steps and the Ctrl+S and Ctrl+R presses, and the program's own cursor
+// among them, stamped the same way; the window's close request, the pace
+// keys' steps, the pause and step keys, the Ctrl+S, Ctrl+R and Ctrl+C
+// presses, and the program's own cursor
 // moves, which the display thread carries out.
 // The program's thread finds out whether anything is new with one atomic
 // load, and can wait for news.
@@ -34,6 +35,9 @@ class WindowMailbox final : public WindowInputSink {
     std::vector<int8_t> paceSteps;  // -1 slower, +1 faster, in the order pressed
     unsigned saves = 0;             // Ctrl+S presses: a picture saved for each
     unsigned records = 0;           // Ctrl+R presses: a recording started or stopped for each
+    std::vector<bool> holds;        // P (false) and `.` (true) presses, in order
+    bool keyPressed = false;        // any key
+    bool copyAsked = false;         // Ctrl+C
   };
 
   // ---- the program's thread ----
@@ -54,6 +58,9 @@ class WindowMailbox final : public WindowInputSink {
   void SaveAsked() override;
   void KeyChanged(PointerKey key, bool down, bool repeat, uint8_t mods) override;
   void RecordAsked() override;
+  void HoldAsked(bool step) override;
+  void KeyPressed() override;
+  void CopyAsked() override;
   // A warp the program asked for and the display thread has not made yet.
   bool WarpWanted(uint64_t& ticket, int& x, int& y);
   void WarpMade(uint64_t ticket);

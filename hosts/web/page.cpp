@@ -25,8 +25,19 @@ EM_JS(void, JsPresentView, (const uint32_t* pixels, int w, int h, const PageArea
 });
 EM_JS(void, JsRedrawView, (), { VelmorPage.redrawView(); });
 EM_JS(int, JsTakePaceStep, (), { return VelmorPage.takePaceStep(); });
-EM_JS(void, JsShowPace, (uint32_t dotsPerSecond), { VelmorPage.showPace(dotsPerSecond >>> 0); });
+EM_JS(void, JsShowPace, (uint32_t dotsPerSecond, int paused), { VelmorPage.showPace(dotsPerSecond >>> 0, paused !== 0); });
+EM_JS(void, JsShowPoints, (const char* text), { VelmorPage.showPoints(UTF8ToString(text)); });
+EM_JS(int, JsShared, (int which, char* out, int max), {
+  const text = which === 0 ? VelmorPage.sharedPoints() : VelmorPage.sharedPace();
+  stringToUTF8(text, out, max);
+  return lengthBytesUTF8(text);
+});
+EM_JS(void, JsNote, (const char* text, int trouble), { VelmorPage.note(UTF8ToString(text), trouble !== 0); });
+EM_JS(void, JsMessage, (const char* text, const char* topic), {
+  VelmorPage.message(UTF8ToString(text), UTF8ToString(topic) || undefined);
+});
 EM_JS(void, JsShowDoing, (int doing), { VelmorPage.doing(doing); });
+EM_JS(void, JsShowPlaced, (int count), { VelmorPage.placed(count); });
 EM_JS(int, JsTakeSaves, (), { return VelmorPage.takeSaves(); });
 EM_JS(void, JsSaveDrawing, (const uint32_t* pixels, int count, int saves), { VelmorPage.saveDrawing(pixels, count, saves); });
 EM_JS(int, JsTakeRecords, (), { return VelmorPage.takeRecords(); });
@@ -64,8 +75,22 @@ void PagePresentView(const uint32_t* pixels, int width, int height, const PageAr
 }
 void PageRedrawView() { JsRedrawView(); }
 int PageTakePaceStep() { return JsTakePaceStep(); }
-void PageShowPace(uint32_t dotsPerSecond) { JsShowPace(dotsPerSecond); }
+void PageShowPace(uint32_t dotsPerSecond, bool paused) { JsShowPace(dotsPerSecond, paused ? 1 : 0); }
+void PageShowPoints(const char* text) { JsShowPoints(text); }
+namespace {
+std::string Shared(int which) {
+  char text[512];
+  const int length = JsShared(which, text, sizeof text);
+  return length < static_cast<int>(sizeof text) ? std::string(text)
+                                                : std::string(text) + "...";  // too long to be points
+}
+}  // namespace
+std::string PageSharedPoints() { return Shared(0); }
+std::string PageSharedPace() { return Shared(1); }
+void PageNote(const char* text, bool trouble) { JsNote(text, trouble ? 1 : 0); }
+void PageMessage(const char* text, const char* topic) { JsMessage(text, topic); }
 void PageShowDoing(PageDoing doing) { JsShowDoing(static_cast<int>(doing)); }
+void PageShowPlaced(int count) { JsShowPlaced(count); }
 int PageTakeSaves() { return JsTakeSaves(); }
 void PageSaveDrawing(const uint32_t* pixels, int saves) { JsSaveDrawing(pixels, PicturePixels, saves); }
 int PageTakeRecordPresses() { return JsTakeRecords(); }

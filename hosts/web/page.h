@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Every record and constant the page's JavaScript shares with the module is
 // declared once, here, as a list: the C++ below is made from the lists, and
@@ -105,9 +106,20 @@ void PageRedrawView();
 
 // The drawing's pace and saved pictures, asked for on the page (its bar and
 // keys) and served in the host's turns.
-int PageTakePaceStep();                     // the oldest step asked for, -1 slower or +1 faster; 0 for none
-void PageShowPace(uint32_t dotsPerSecond);  // the pace in force (0: full speed)
-int PageTakeSaves();                        // how many saves were asked for since the last take
+int PageTakePaceStep();  // the oldest step asked for, -1 slower or +1 faster; 0 for none
+// The pace in force (0: full speed), and whether the drawing is paused.
+void PageShowPace(uint32_t dotsPerSecond, bool paused = false);
+// PageTakePaceStep's other codes: the pause turned, a dot's step, any key.
+constexpr int PagePause = 2, PageStep = 3, PageKey = 4;
+void PageShowPoints(const char* text);  // the figure's points as text, for Share
+// What the page was opened with (its link): the points' and the pace's text, "" for none.
+std::string PageSharedPoints();
+std::string PageSharedPace();
+void PageNote(const char* text, bool trouble);  // said with the title screen's words
+// A short message over the stage (VelmorMessages.show); one of the same
+// topic ("" none) takes the place of the last.
+void PageMessage(const char* text, const char* topic);
+int PageTakeSaves();  // how many saves were asked for since the last take
 // The drawing without the cursor (PicturePixels canvas pixels, as PagePresent):
 // downloaded `saves` times as a PNG, and kept for saves after the picture closes.
 void PageSaveDrawing(const uint32_t* pixels, int saves);
@@ -129,6 +141,8 @@ int PageRecordState();
 void PageRecordStop(double lengthMs, int why);
 
 void PageShowDoing(PageDoing doing);
+// While choosing points: how many are placed (hosts/common/figure_points.h), for the status line.
+void PageShowPlaced(int count);
 
 // The stage, and the pointer's queue into `pointers` (PagePointerMax
 // records), emptying it.

@@ -30,14 +30,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
 
+#include "hosts/common/figure_points.h"
 #include "hosts/common/key_pointer.h"
+#include "hosts/common/newest_dot_mark.h"
 #include "hosts/common/palette_pixels.h"
 #include "hosts/common/picture_fit.h"
+#include "hosts/common/points_replay.h"
+#include "hosts/common/points_text.h"
 #include "hosts/common/sharp_scaler.h"
 #include "hosts/web/page.h"
 #include "hosts/web/page_keys.h"
@@ -95,6 +100,18 @@ class WebHost final : public Host {
   // `count` pixels of a picture into canvas pixels.
   void ToCanvas(const uint8_t* picture, uint32_t* out, int count = PicturePixels) const;
 
+  void Replay();
+  void OpenSharedLink();
+
+  Doing doing_ = Doing::Starting;  // what the program is doing, as the machine last told: the replay and the points
+  FigurePoints figure_;            // the figure's points, for Share
+  std::string shownPoints_;        // as the page was last told
+  int shownPlaced_ = 0;            // the points placed while choosing, as the page was last told
+  PointsReplay replay_;            // a shared link's points, pressed after Go
+  std::vector<PointerEvent> replayed_;
+  uint16_t heldByUser_ = 0;  // the buttons the user's own events hold
+  bool linkRead_ = false;
+
   bool open_ = false;
   bool mustPresent_ = true;  // a newly opened canvas shows the picture even if unchanged
   double frameMs_ = 1000.0 / 60;
@@ -131,8 +148,49 @@ bool WebHost::OpenWindow() {
   PageInput in;
   PagePeekInput(in);
   Relayout(in);
-  PageShowPace(MachinePace());
+  if (!linkRead_) OpenSharedLink();
+  PageShowPace(MachinePace(), MachinePaused());
   return true;
+}
+
+// A page opened with a figure's link: its points replayed after Go, at its
+// pace; a link that cannot be read is said, and the program starts as usual.
+void WebHost::OpenSharedLink() {
+  linkRead_ = true;
+  const std::string points = PageSharedPoints();
+  if (points.empty() && PageSharedPace().empty()) return;
+  const PointsReading reading = ReadPoints(points);
+  if (!reading.error.empty()) {
+    PageMessage(("This link's figure cannot be drawn. " + reading.error).c_str(), "link");
+    return;
+  }
+  const std::string pace = PageSharedPace();
+  if (!pace.empty()) {
+    const uint32_t want = static_cast<uint32_t>(std::strtoul(pace.c_str(), nullptr, 10));
+    for (int i = 0; i < 8 && MachinePace() != want; ++i) MachinePaceStep(-1);
+    if (MachinePace() != want)
+      while (MachinePace() != 0) MachinePaceStep(+1);  // not a pace of the steps: full, as ever
+  }
+  replay_.Arm(reading.points);
+  PageNote("A shared figure is waiting: click Go and it is drawn.", false);
+}
+
+void WebHost::Replay() {
+  figure_.Turn(doing_);
+  const int placed = static_cast<int>(figure_.Points().size());
+  if (doing_ == Doing::Choosing && placed != shownPlaced_ && open_) {
+    shownPlaced_ = placed;
+    PageShowPlaced(placed);
+  }
+  const std::string text = PointsText(figure_.Points());
+  if (text != shownPoints_) {
+    shownPoints_ = text;
+    PageShowPoints(text.c_str());
+  }
+  if (!replay_.Waiting()) return;
+  replayed_.clear();
+  replay_.Turn(doing_, NowUs(), replayed_);
+  for (const PointerEvent& e : replayed_) MachinePointer(e);
 }
 
 void WebHost::CloseWindow() {
@@ -185,7 +243,10 @@ void WebHost::TakeInput() {
     } else {
       int x, y;
       OutputToPicture(rect_, p.x, p.y, x, y);
-      keys_.Pointer(PointerEvent{at, x, y, static_cast<uint16_t>(p.buttons), p.touch != 0});
+      const auto buttons = static_cast<uint16_t>(p.buttons);
+      if (buttons & ~heldByUser_) replay_.UserActed();  // the user's own press: a replay hands over
+      heldByUser_ = buttons;
+      keys_.Pointer(PointerEvent{at, x, y, buttons, p.touch != 0});
     }
   }
   keys_.Advance(NowUs());  // a held arrow's steps due by now
@@ -195,9 +256,19 @@ void WebHost::TakeInput() {
 // The page's bar and keys: pace steps in the order asked, then saves.
 void WebHost::TakeRequests() {
   bool stepped = false;
-  uint32_t pace = 0;
-  for (int step; (step = PageTakePaceStep()) != 0; stepped = true) pace = MachinePaceStep(step);
-  if (stepped) PageShowPace(pace);
+  for (int step; (step = PageTakePaceStep()) != 0; stepped = true) {
+    if (step == PageKey) {
+      replay_.UserActed();
+      MachineUserActive();
+    } else if (step == PagePause) {
+      MachinePause(!MachinePaused());
+    } else if (step == PageStep) {
+      MachineStep();
+    } else {
+      MachinePaceStep(step);
+    }
+  }
+  if (stepped) PageShowPace(MachinePace(), MachinePaused());
   // With the picture closed the page saves what it was given at the close.
   if (const int saves = PageTakeSaves(); saves > 0 && open_) SaveDrawing(saves);
   for (int presses = PageTakeRecordPresses(); presses > 0 && open_; --presses) recording_.Toggle(RealUs());
@@ -248,6 +319,7 @@ void WebHost::ScaleView(const uint8_t* picture, bool whole) {
 // at a time, and only the rows they are in are put on the canvas.
 void WebHost::Present() {
   MachineTakePicture(frame_);
+  MarkNewestDot(frame_);  // over the shown picture only
   const bool must = std::exchange(mustPresent_, false);
   int top = 0, bottom = PictureHeight - 1;
   if (must) {
@@ -297,6 +369,8 @@ int WebHost::WaitPresenting(int wakeOn, uint64_t untilUs) {
 // The page's status line shows the program's screens; the start and the end
 // it words itself (PageEnd).
 void WebHost::DoingChanged(Doing doing) {
+  doing_ = doing;
+  if (doing == Doing::Choosing) shownPlaced_ = 0;  // a new selection: the page says none yet
   if (!open_) return;
   switch (doing) {
     case Doing::Title: PageShowDoing(PageDoing::Title); break;
@@ -315,6 +389,9 @@ void WebHost::DoingChanged(Doing doing) {
 void WebHost::Turn(Activity activity, uint64_t untilUs) {
   recording_.Turn(
       activity, [] { return RealUs(); }, MachinePace() == 0);
+  Replay();
+  if (const uint64_t next = replay_.NextUs(); next != 0 && next < untilUs && activity == Activity::Polling)
+    untilUs = std::max(next, NowUs() + 1);  // an idle wait ends for the replay's next press
   if (activity == Activity::Yielding) {
     if (PictureChanged()) Present();
     Wait(WakeOnFrame, 0);

@@ -17,11 +17,12 @@ enum ColourNumber : uint8_t {};
 // FrameBuffer[y * PictureWidth + x + origin]. Clipping keeps it inside the
 // viewport; without clipping it is kept on the screen. When that comes to the
 // screen itself (the viewport the program draws its figures in), the test
-// needs no more than the screen's size.
+// needs no more than the screen's size, unless the newest dot's place is kept.
 struct PlotWindow {
   bool open = false;                                             // the surface is open
   bool wholeScreen = false;                                      // open, and the test is the screen's
   int minX = 0, minY = 0;                                        // viewport pixels
   unsigned spanX = PictureWidth - 1, spanY = PictureHeight - 1;  // pixels
   int origin = 0;                                                // the viewport's top-left pixel as a framebuffer index
+  bool marking = false;  // putpixel keeps its place (takes the clipped path): machine/drawing_hold.h
 };

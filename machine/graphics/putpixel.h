@@ -17,6 +17,20 @@ inline void PlotClipped(int x, int y, int c) {
   machine::FrameBuffer[y * PictureWidth + x + w.origin] = static_cast<ColourNumber>(c & 15);
 }
 
+// The same, keeping the place of the pixel written (putpixel's path while
+// dots are marked). The place is stored as colour-number bytes, which no
+// other global can be, so the drawing loop may still keep the clip test in
+// registers (an int store here made the whole program draw slower).
+inline void PlotKeepingPlace(int x, int y, int c) {
+  const PlotWindow& w = machine::Plot;
+  if (static_cast<unsigned>(x - w.minX) > w.spanX || static_cast<unsigned>(y - w.minY) > w.spanY) return;
+  const unsigned at = static_cast<unsigned>(y * PictureWidth + x + w.origin);
+  machine::FrameBuffer[at] = static_cast<ColourNumber>(c & 15);
+  machine::NewestPlace[0] = static_cast<ColourNumber>(at & 0xFF);
+  machine::NewestPlace[1] = static_cast<ColourNumber>(at >> 8 & 0xFF);
+  machine::NewestPlace[2] = static_cast<ColourNumber>(at >> 16 | 0x80);  // the high bit: a place is kept
+}
+
 inline void putpixel(int x, int y, int color) {
   if (machine::Plot.wholeScreen) [[likely]] {
     const unsigned ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
@@ -24,7 +38,7 @@ inline void putpixel(int x, int y, int color) {
       machine::FrameBuffer[uy * PictureWidth + ux] = static_cast<ColourNumber>(color & 15);
   } else {
     if (!machine::Plot.open) GraphicsNotInitialized();
-    PlotClipped(x, y, color);
+    PlotKeepingPlace(x, y, color);
   }
   machine::SurfaceTouched = true;
 }

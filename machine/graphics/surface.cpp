@@ -18,5 +18,6 @@ void ViewportChanged() {
   Plot.spanX = static_cast<unsigned>(v.clip ? v.right - v.left : PictureWidth - 1);
   Plot.spanY = static_cast<unsigned>(v.clip ? v.bottom - v.top : PictureHeight - 1);
   Plot.origin = v.top * PictureWidth + v.left;
-  Plot.wholeScreen = Plot.open && Plot.origin == 0 && Plot.spanX == PictureWidth - 1 && Plot.spanY == PictureHeight - 1;
+  Plot.wholeScreen = Plot.open && !Plot.marking && Plot.origin == 0 && Plot.spanX == PictureWidth - 1 &&
+                     Plot.spanY == PictureHeight - 1;
 }

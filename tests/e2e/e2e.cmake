@@ -49,6 +49,14 @@ if(Python3_Interpreter_FOUND AND VELMOR_XVFB AND VELMOR_XDOTOOL AND VELMOR_TMUX 
              COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/recording_e2e.py ${name} $<TARGET_FILE:velmor>)
     set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 90)
   endforeach()
+  # Teaching and sharing (teach_e2e.py): --points replayed after Go, an
+  # unreadable text, the pause and step keys, Ctrl+C's text and a saved picture's.
+  foreach(name points_replay points_unreadable pause_key points_copied_and_saved)
+    add_test(NAME e2e.${name}
+             COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/tests/e2e/teach_e2e.py ${name} $<TARGET_FILE:velmor>)
+    set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 60
+                         ENVIRONMENT VELMOR_OVERLAY_PROBE=$<TARGET_FILE:velmor_overlay_probe>)
+  endforeach()
 else()
   message(STATUS "end-to-end tests left out: python3, Xvfb, xdotool, tmux, import or xwininfo missing (scripts/setup)")
 endif()

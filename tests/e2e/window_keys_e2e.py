@@ -22,7 +22,8 @@ from velmor_e2e import wait_title as wait_title_screen  # noqa: E402
 
 FULL = "Velmor"
 PACE = {1000000: "Velmor \u2014 1 000 000 dots/s", 100000: "Velmor \u2014 100 000 dots/s",
-        10000: "Velmor \u2014 10 000 dots/s", 1000: "Velmor \u2014 1 000 dots/s"}
+        10000: "Velmor \u2014 10 000 dots/s", 1000: "Velmor \u2014 1 000 dots/s", 100: "Velmor \u2014 100 dots/s",
+        10: "Velmor \u2014 10 dots/s", 1: "Velmor \u2014 1 dots/s"}
 SAVED_SIZE = (1280, 960)  # the window's size on the harness's 1280 x 1024 screen, and the saved picture's
 TZ = "VLM-3"              # three hours east of UTC: the file names must be in local time, not UTC
 NAME = re.compile(r"Velmor (\d{4}-\d\d-\d\d \d\d-\d\d-\d\d)(?: \((\d+)\))?\.png")
@@ -54,10 +55,11 @@ def test_pace_keys(binary):
         ("=, the + key without Shift", ["equal"], PACE[1000000]),
         ("- held 1.5 s, its key repeating", ("hold", "minus"), PACE[100000]),
         ("Ctrl+- and Alt+- then -", ["ctrl+minus", "alt+minus", "minus"], PACE[10000]),
-        ("- three more, one past the slowest", ["minus", "minus", "minus"], PACE[1000]),
-        ("+ from the slowest", ["plus"], PACE[10000]),
-        ("+ held 1.5 s, its key repeating", ("hold", "plus"), PACE[100000]),
-        ("+ three more, one past full", ["plus", "plus", "plus"], FULL),
+        ("- three more", ["minus", "minus", "minus"], PACE[10]),
+        ("- twice more, one past the slowest", ["minus", "minus"], PACE[1]),
+        ("+ from the slowest", ["plus"], PACE[10]),
+        ("+ held 1.5 s, its key repeating", ("hold", "plus"), PACE[100]),
+        ("+ six more, one past full", ["plus"] * 6, FULL),
         ("- after them", ["minus"], PACE[1000000]),
     )
     with Session(binary) as s:
@@ -324,7 +326,9 @@ def test_save_picture(binary):
             # shown away from the drawing area; in it, the figure drawn so
             # far, which keeps growing after the save.
             set_pace(w, 3, "Velmor \u2014 10 000 dots/s")
-            place_point(w, (580, 320), 3, marks)
+            # Clear of the messages' box at the bottom right: the saves' and the
+            # pace's messages, queued, may cover that corner for over 10 s.
+            place_point(w, (580, 200), 3, marks)
             enter_drawing(w)
             wait_for("the first dots", lambda: lit(w) > 200, 5)
             [path] = saved_paths(press_save(w, pane), folders)

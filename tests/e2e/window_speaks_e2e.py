@@ -76,8 +76,8 @@ def test_pace_message(binary):
         wait_overlay(w, "Pace: 10 000 dots/s")
         w.keys("plus", "plus", "plus")
         wait_overlay(w, "Pace: full speed, the fastest")
-        w.keys(*["minus"] * 5)
-        wait_overlay(w, "Pace: 1 000 dots/s, the slowest")
+        w.keys(*["minus"] * 8)
+        wait_overlay(w, "Pace: 1 dots/s, the slowest")
 
 
 def test_help(binary):

@@ -45,10 +45,42 @@ TEST(CommandLine, EachArgumentListItsAction) {
   }
 }
 
+// --points takes its text as it comes, read or not: an unreadable one is
+// said when the program starts, which then starts as usual.
+TEST(CommandLine, PointsTakeTheirText) {
+  const struct {
+    std::vector<std::string_view> args;
+    Action action;
+    bool given;
+    std::string points;
+  } cases[] = {
+      {{"--points", "320,60;40,320"}, Action::Run, true, "320,60;40,320"},
+      {{"--points=320,60"}, Action::Run, true, "320,60"},
+      {{"--points", "not points"}, Action::Run, true, "not points"},
+      {{"--points="}, Action::Run, true, ""},
+      {{}, Action::Run, false, ""},
+      {{"--points"}, Action::Refuse, false, ""},
+      {{"--points", "1,2", "--help"}, Action::Help, true, "1,2"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine got = ParseCommandLine(c.args);
+    std::string what;
+    for (auto a : c.args) what += std::string(a) + " ";
+    EXPECT_EQ(got.action, c.action) << what;
+    if (c.action == Action::Refuse) {
+      EXPECT_EQ(got.problem, "velmor: '--points' needs a value (TEXT)") << what;
+      continue;
+    }
+    EXPECT_EQ(got.pointsGiven, c.given) << what;
+    EXPECT_EQ(got.points, c.points) << what;
+  }
+}
+
 TEST(CommandLine, UsageNamesTheOptionsAndEveryKey) {
   const std::string usage = UsageText();
   EXPECT_EQ(usage.rfind("Usage: velmor [OPTION]\n", 0), 0u);
-  for (const char* option : {"-h, --help", "    --version"}) EXPECT_NE(usage.find(option), std::string::npos) << option;
+  for (const char* option : {"-h, --help", "    --version", "    --points TEXT"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
   for (const KeyHelpLine& k : KeyHelp) {
     const std::string line = std::string(k.keys) + " ";
     const size_t at = usage.find("  " + line);

@@ -26,6 +26,9 @@ TEST(PaceTitle, SaysEveryPaceButFull) {
       {4'294'967'295u, "Velmor \u2014 4 294 967 295 dots/s"},
   };
   for (const auto& c : cases) EXPECT_EQ(PaceTitle(c.pace), c.title) << c.pace;
+  EXPECT_EQ(PaceTitle(1, false), "Velmor \u2014 1 dots/s");
+  EXPECT_EQ(PaceTitle(0, true), "Velmor \u2014 paused") << "paused whatever the pace";
+  EXPECT_EQ(PaceTitle(100, true), "Velmor \u2014 paused");
 }
 
 TEST(PaceMessage, SaysThePaceAndItsEnds) {
@@ -72,6 +75,12 @@ TEST(WindowKeys, EachKeyItsCommand) {
       {"Shift+= (+ on a US layout)", Key(SDLK_EQUALS, KMOD_LSHIFT), WindowKey::Faster},
       {"keypad +", Key(SDLK_KP_PLUS), WindowKey::Faster},
       {"- with Caps Lock", Key(SDLK_MINUS, KMOD_CAPS), WindowKey::Slower},
+      {"P", Key(SDLK_p), WindowKey::Pause},
+      {"Shift+P", Key(SDLK_p, KMOD_LSHIFT), WindowKey::Pause},
+      {"Ctrl+P (another command)", Key(SDLK_p, KMOD_LCTRL), WindowKey::None},
+      {".", Key(SDLK_PERIOD), WindowKey::Step},
+      {"keypad .", Key(SDLK_KP_PERIOD), WindowKey::Step},
+      {"held P repeating", Key(SDLK_p, KMOD_NONE, 1), WindowKey::None},
       {"Ctrl+-", Key(SDLK_MINUS, KMOD_LCTRL), WindowKey::None},
       {"Alt+=", Key(SDLK_EQUALS, KMOD_LALT), WindowKey::None},
       {"Super+keypad +", Key(SDLK_KP_PLUS, KMOD_LGUI), WindowKey::None},

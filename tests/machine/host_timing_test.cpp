@@ -145,6 +145,19 @@ TEST(Slices, APacedDrawingWakesTheHostOnceARefreshAndKeepsItsPace) {
   EXPECT_TRUE(h.yields.empty());  // a paced drawing waits: it never runs a slice out
 }
 
+TEST(Slices, APaceSlowerThanTheRefreshDrawsEachBatchWhenItIsDueNotARefreshEarly) {
+  // 10 dots a second: a batch of one dot every 100 ms, six refreshes apart;
+  // each refresh ends the host's wait, and the machine waits on.
+  RefreshHost h;
+  h.stopAfterMs = 3000;
+  uint64_t polls = 0;
+  h.onPoll = [&] { polls = MachinePollsServed(); };
+  RunProgram(h, [] { Draw(6); });
+  ASSERT_EQ(MachinePace(), 10u);
+  EXPECT_NEAR(static_cast<double>(polls), 30.0, 2);  // not one a refresh (180)
+  EXPECT_GT(h.refreshWakes, 150);                    // the host still presents at each refresh
+}
+
 TEST(Slices, AHostThatDoesNotYieldGetsNoYield) {
   HeadlessHost h;
   h.turnAtEveryPoll = false;

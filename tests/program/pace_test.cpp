@@ -41,23 +41,25 @@ uint64_t ToDrawing(HeadlessHost& h) {
   return end + 1000;
 }
 
-TEST(Pace, TheStepsRunFromFullDownToAThousandAndBack) {
+TEST(Pace, TheStepsRunFromFullDownToOneADotASecondAndBack) {
   HeadlessHost h;
   std::vector<uint32_t> seen;
   RunProgram(h, [&] {
     seen.push_back(MachinePace());
-    for (int i = 0; i < 5; ++i) seen.push_back(MachinePaceStep(-1));
-    for (int i = 0; i < 5; ++i) seen.push_back(MachinePaceStep(+1));
+    for (int i = 0; i < 8; ++i) seen.push_back(MachinePaceStep(-1));
+    for (int i = 0; i < 8; ++i) seen.push_back(MachinePaceStep(+1));
   });
-  const std::vector<uint32_t> want = {0, 1'000'000, 100'000, 10'000, 1'000, 1'000, 10'000, 100'000, 1'000'000, 0, 0};
+  const std::vector<uint32_t> want = {0,  1'000'000, 100'000, 10'000, 1'000,   100,       10, 1, 1,
+                                      10, 100,       1'000,   10'000, 100'000, 1'000'000, 0,  0};
   EXPECT_EQ(seen, want);
 }
 
-TEST(Pace, TwoSecondsOfDrawingHoldPaceTimesTwoDots) {
+// Dots counted over two seconds of drawing, ten at 100 dots/s and slower.
+TEST(Pace, TheDrawingHoldsItsPaceInDotsCounted) {
   const struct {
     int slower;
     uint32_t pace;
-  } cases[] = {{0, 0}, {1, 1'000'000}, {2, 100'000}, {3, 10'000}, {4, 1'000}};
+  } cases[] = {{0, 0}, {1, 1'000'000}, {2, 100'000}, {3, 10'000}, {4, 1'000}, {5, 100}, {6, 10}, {7, 1}};
   for (bool everyPoll : {true, false})
     for (const auto& c : cases) {
       SCOPED_TRACE(::testing::Message() << "pace " << c.pace
@@ -65,15 +67,16 @@ TEST(Pace, TwoSecondsOfDrawingHoldPaceTimesTwoDots) {
       HeadlessHost h;
       h.turnAtEveryPoll = everyPoll;
       const uint64_t from = ToDrawing(h) + 200;
+      const uint64_t spanMs = c.pace != 0 && c.pace <= 100 ? 10000 : 2000;
       uint32_t pace = 0;
       uint64_t seedAtFrom = 0, seedAtTo = 0;
       uint64_t stepsFrom = 0, stepsTo = 0;
       // The random source advances once per dot: count its steps by the polls served.
       SlowDownAtStart(h, c.slower, pace, [&] {
         if (stepsFrom == 0 && h.nowUs >= from * 1000) stepsFrom = MachinePollsServed(), seedAtFrom = h.nowUs;
-        if (stepsTo == 0 && h.nowUs >= (from + 2000) * 1000) stepsTo = MachinePollsServed(), seedAtTo = h.nowUs;
+        if (stepsTo == 0 && h.nowUs >= (from + spanMs) * 1000) stepsTo = MachinePollsServed(), seedAtTo = h.nowUs;
       });
-      h.stopAfterMs = from + 2100;
+      h.stopAfterMs = from + spanMs + 1100;  // a turn at 1 dot/s waits a second
       RunVelmor(h);
       ASSERT_TRUE(InStrip());
       EXPECT_EQ(pace, c.pace);

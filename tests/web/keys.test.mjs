@@ -125,7 +125,7 @@ test('the tab order: the stage first, then the bar, and out again both ways', as
     const bar = await v.page.evaluate(() => [...document.querySelectorAll('#bar button')]
       .filter((b) => !b.hidden && !b.disabled && b.offsetParent !== null).map((b) => b.id));
     // (Faster is off at full speed, where the page starts.)
-    assert.deepEqual(bar.slice(0, 3), ['fullscreen', 'slower', 'save']);
+    assert.deepEqual(bar.slice(0, 5), ['fullscreen', 'slower', 'pause', 'step', 'save']);
     const order = [];
     for (let i = 0; i <= bar.length; i++) {
       await v.page.keyboard.press('Tab');

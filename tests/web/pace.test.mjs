@@ -1,5 +1,5 @@
 // The drawing's pace from the page's bar and keys: each step goes one place
-// along full → 1 000 000 → 100 000 → 10 000 → 1 000 dots/s and back, held at
+// along full → 1 000 000 → 100 000 → 10 000 → 1 000 → 100 → 10 → 1 dots/s and back, held at
 // the ends, shown beside the buttons; key repeats and keys with Ctrl, Alt or
 // Meta held step nothing; the program itself sees none of it. Slower is off
 // at the slowest pace and Faster at full speed, each on everywhere else. At 1 000 dots/s
@@ -40,11 +40,17 @@ const steps = [
   ['a repeated -', synthetic({key: '-', code: 'Minus', repeat: true}), '100 000 dots/s'],
   ["the keypad's -", key('NumpadSubtract'), '10 000 dots/s'],
   ['Slower', click('slower'), '1 000 dots/s'],
-  ['- at the slowest', key('Minus'), '1 000 dots/s'],
-  ['=', key('Equal'), '10 000 dots/s'],
-  ['Shift+=', key('Shift+Equal'), '100 000 dots/s'],
-  ['a repeated +', synthetic({key: '+', code: 'Equal', shiftKey: true, repeat: true}), '100 000 dots/s'],
-  ["the keypad's +", key('NumpadAdd'), '1 000 000 dots/s'],
+  ['Slower', click('slower'), '100 dots/s'],
+  ['Slower', click('slower'), '10 dots/s'],
+  ['Slower', click('slower'), '1 dots/s'],
+  ['- at the slowest', key('Minus'), '1 dots/s'],
+  ['=', key('Equal'), '10 dots/s'],
+  ['Shift+=', key('Shift+Equal'), '100 dots/s'],
+  ['a repeated +', synthetic({key: '+', code: 'Equal', shiftKey: true, repeat: true}), '100 dots/s'],
+  ["the keypad's +", key('NumpadAdd'), '1 000 dots/s'],
+  ['Faster', click('faster'), '10 000 dots/s'],
+  ['Faster', click('faster'), '100 000 dots/s'],
+  ['Faster', click('faster'), '1 000 000 dots/s'],
   ['Faster', click('faster'), 'Full speed'],
   ['+ at full speed', synthetic({key: '+', code: 'Equal', shiftKey: true}), 'Full speed'],
   ['-', key('Minus'), '1 000 000 dots/s'],
@@ -70,7 +76,7 @@ test('the pace: the buttons and the keys step it and show it, and the program se
       await waitPace(v, want, done);
       const off = await v.page.evaluate(() => [document.getElementById('slower').disabled,
         document.getElementById('faster').disabled]);
-      assert.deepEqual(off, [want === '1 000 dots/s', want === 'Full speed'], `after ${done}: Slower, Faster off`);
+      assert.deepEqual(off, [want === '1 dots/s', want === 'Full speed'], `after ${done}: Slower, Faster off`);
     }
     // Still the title screen, its arrow on Go: the keys and buttons reached no program input.
     const p = await v.waitTitle();

@@ -114,9 +114,13 @@ for (const viewport of viewports) {
         'Loading Velmor…',
         'Title screen: click Go to start.',
         'Waiting for a click: New chooses points, Exit ends.',
-        'Choosing points: a click places one; the right button or a two-finger tap draws.',
+        // The count placed, from the points the host learnt.
+        'Choosing points, 0 of 15 placed: a click places one; the right button or a two-finger tap draws.',
+        'Choosing points, 1 of 15 placed: a click places one; the right button or a two-finger tap draws.',
+        'Choosing points, 2 of 15 placed: a click places one; the right button or a two-finger tap draws.',
+        'Choosing points, 3 of 15 placed: a click places one; the right button or a two-finger tap draws.',
         'Drawing the figure: New chooses new points, Exit ends.',
-        'Choosing points: a click places one; the right button or a two-finger tap draws.',
+        'Choosing points, 0 of 15 placed: a click places one; the right button or a two-finger tap draws.',
         'Waiting for a click: New chooses points, Exit ends.',
         'Velmor has ended.',
       ]);

@@ -201,7 +201,9 @@ test('full screen keeps the bar: the pace, saving and the way back', async () =>
     await v.page.waitForFunction(() => document.getElementById('pace').textContent === '1 000 000 dots/s');
     await v.page.click('#fullscreen');
     await v.page.waitForFunction(() => !document.fullscreenElement);
-    await v.page.waitForFunction(() => document.getElementById('fullscreen').textContent === 'Full screen');
+    // The button's words follow the fullscreenchange event, which comes after the element is gone.
+    await v.page.waitForFunction(() => document.getElementById('fullscreen').textContent === 'Full screen', null,
+      {timeout: 5000});
   } finally {
     await v.close();
   }

@@ -11,8 +11,11 @@ var VelmorBar = (function () {
     fullscreen: () => VelmorStage.toggleFullScreen(),
     slower: () => VelmorPace.ask(-1),
     faster: () => VelmorPace.ask(+1),
+    pause: () => VelmorPace.pause(),
+    step: () => VelmorPace.step(),
     save: () => VelmorSave.ask(),
     record: () => VelmorRecord.ask(),
+    share: () => VelmorShare.share(),
     helpbutton: () => VelmorHelp.toggle(),
     again: () => {
       VelmorPace.keep();
@@ -35,7 +38,7 @@ var VelmorBar = (function () {
   return {
     BUTTONS,
     end() {
-      for (const id of ['slower', 'faster']) if (button(id)) button(id).disabled = true;
+      for (const id of ['slower', 'faster', 'pause', 'step']) if (button(id)) button(id).disabled = true;
       const again = button('again');
       if (again) {
         again.hidden = false;

@@ -52,6 +52,8 @@ var VelmorKeys = (function () {
     {name: '-', test: (e) => e.key === '-' || e.code === 'NumpadSubtract', act: () => VelmorPace.ask(-1)},
     {name: '+', test: (e) => e.key === '+' || e.key === '=' || e.code === 'NumpadAdd', act: () => VelmorPace.ask(+1)},
     {name: 'F1, ?', test: (e) => e.key === 'F1' || e.key === '?', act: () => VelmorHelp.open()},
+    {name: 'P', test: (e) => e.key === 'p' || e.key === 'P', act: () => VelmorPace.pause()},
+    {name: '.', test: (e) => e.key === '.' || e.code === 'NumpadDecimal', act: () => VelmorPace.step()},
   ];
 
   // A key of the list is the page's: the browser's own action for it does
@@ -63,6 +65,7 @@ var VelmorKeys = (function () {
       e.preventDefault();
       return;
     }
+    if (!e.repeat) VelmorPace.keyPressed();  // any key: a replay hands over, a resting figure wakes
     const ctrl = (e.ctrlKey || e.metaKey) && !e.altKey;
     const plain = !e.ctrlKey && !e.altKey && !e.metaKey;
     const key = KEYS.find((k) => (k.modifier ? ctrl : plain) && k.test(e));

@@ -10,6 +10,7 @@ var VelmorMessages = (function () {
   const statusLine = document.getElementById('status');
   const notice = document.getElementById('notice');
   let ended = false;
+  let note = null;  // said with the title screen's words: {text, trouble}
 
   function say(message, trouble) {
     if (!statusLine) return;
@@ -22,10 +23,13 @@ var VelmorMessages = (function () {
   const WORDS = {
     [DOING.Title]: 'Title screen: click Go to start.',
     [DOING.Waiting]: 'Waiting for a click: New chooses points, Exit ends.',
-    [DOING.Choosing]: 'Choosing points: a click places one; the right button or a two-finger tap draws.',
+    [DOING.Choosing]: 'Choosing points, 0 of 15 placed: a click places one; the right button or a two-finger tap draws.',
     [DOING.Drawing]: 'Drawing the figure: New chooses new points, Exit ends.',
   };
   const ENDED = 'Velmor has ended.';
+  // While choosing points, the count placed (as the host tells it) in the words.
+  const choosing = (n) => WORDS[DOING.Choosing].replace('0 of 15', n + ' of 15');
+  let doingNow = null;
 
   // A line's box holds hidden copies of every text it can show, so it is as
   // tall as the longest of them (velmor.css, .lines).
@@ -41,7 +45,7 @@ var VelmorMessages = (function () {
       box.appendChild(copy);
     }
   }
-  sizeFor(statusLine, [...Object.values(WORDS), ENDED, statusLine ? statusLine.textContent : '']);
+  sizeFor(statusLine, [...Object.values(WORDS), choosing(15), ENDED, statusLine ? statusLine.textContent : '']);
 
   // The messages over the stage, as the desktop's window shows them: alone a
   // message stays SHOWN_MS, with another waiting behind it LEAST_SHOWN_MS; one
@@ -87,7 +91,21 @@ var VelmorMessages = (function () {
     show,
     WORDS,
     doing(what) {
-      if (!ended) say(WORDS[what] || '');
+      if (ended) return;
+      doingNow = what;
+      if (what === DOING.Title && note) say(note.text + ' ' + WORDS[what], note.trouble);
+      else say(WORDS[what] || '');
+      if (what !== DOING.Title) note = null;
+    },
+    // Points placed while choosing: the status line says how many.
+    placed(n) {
+      if (!ended && doingNow === DOING.Choosing) say(choosing(n));
+    },
+    // Said before the title screen's words until the program leaves it.
+    note(text, trouble) {
+      note = {text, trouble: !!trouble};
+      sizeFor(statusLine, [...Object.values(WORDS), choosing(15), ENDED, text + ' ' + WORDS[DOING.Title]]);
+      say(text + ' ' + WORDS[DOING.Title], trouble);
     },
     ended(status) {
       ended = true;

@@ -3,8 +3,9 @@
 // that owns it: the clock and waits (clock.js), the stage (stage.js), the
 // picture (picture.js, shown through sharp_view.js), the pointer (pointer.js,
 // touch.js), the speaker (audio.js), the console (console.js), what the page
-// says (messages.js), the help (help.js), the pace (pace.js), saves
-// (save.js), recordings (record.js, encoded by gif_writer.js), the keys
+// says (messages.js), the help (help.js), the pace (pace.js), links
+// (share.js), saves (save.js), recordings (record.js, encoded by
+// gif_writer.js), the keys
 // (keys.js) and the bar (bar.js). The records the module shares with the
 // page are read and written by field name through VelmorRecords (records.js,
 // made from page.h at build time by page_records.cpp). Built into velmor.js
@@ -54,7 +55,16 @@ var VelmorPage = (function () {
     redrawView: VelmorPicture.redrawView,
     input,
     takePaceStep: VelmorPace.take,
-    showPace: VelmorPace.show,
+    showPace(dotsPerSecond, paused) {
+      VelmorPace.show(dotsPerSecond, paused);
+      VelmorShare.showPace(dotsPerSecond);
+    },
+    showPoints: VelmorShare.showPoints,
+    sharedPoints: VelmorShare.sharedPoints,
+    sharedPace: VelmorShare.sharedPace,
+    note: VelmorMessages.note,
+    message: VelmorMessages.show,
+    placed: VelmorMessages.placed,
     takeSaves: VelmorSave.take,
     saveDrawing: VelmorSave.drawing,
     takeRecords: VelmorRecord.take,
