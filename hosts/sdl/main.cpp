@@ -35,12 +35,9 @@ std::string Wrapped(const std::string& text, size_t width) {
   return out + line;
 }
 
-// What the command line asks before the program runs: the status to end
-// with at once (help, version, a refused argument), or -1 to run, with the
-// points to replay after Go. Out of line: the program's drawing loop is
-// inlined into main, and it ran at full speed in every measured launch only
-// with main holding the program alone (bench/shipped.py).
-[[gnu::noinline]] int CommandLineStatus(int argc, char** argv, std::vector<FigurePoint>& points) {
+}  // namespace
+
+int main(int argc, char** argv) {
   const CommandLine c = ParseCommandLine(std::vector<std::string_view>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (c.action) {
     case CommandLine::Action::Help: std::fputs(UsageText().c_str(), stdout); return 0;
@@ -50,24 +47,16 @@ std::string Wrapped(const std::string& text, size_t width) {
       return 2;
     case CommandLine::Action::Run: break;
   }
+  PointsReading reading;
   if (c.pointsGiven) {
-    PointsReading reading = ReadPoints(c.points);
+    reading = ReadPoints(c.points);
     if (!reading.error.empty()) {
       std::fprintf(stderr, "velmor: %s Starting without them.\n", reading.error.c_str());
       ShowMessage("These points cannot be drawn:\n" + Wrapped(reading.error, 44));
     }
-    points = std::move(reading.points);
   }
-  return -1;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::vector<FigurePoint> points;
-  if (const int status = CommandLineStatus(argc, argv, points); status >= 0) return status;
   UseSdlHost();
-  if (!points.empty()) SdlReplayPoints(std::move(points));
+  if (!reading.points.empty()) SdlReplayPoints(std::move(reading.points));
   VelmorMain();
   return 0;
 }

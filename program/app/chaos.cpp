@@ -25,7 +25,11 @@ bool NewClicked() {
 
 }  // namespace
 
-void DrawChaos() {
+// Kept a function of its own (never inlined into its callers): the dot loop
+// then has the registers to itself. Inlined into the program's entry, its
+// divisor and points lived on the stack, and a full-pace figure drew at
+// 51-75 M dots/s against 210-215 M.
+[[gnu::noinline]] void DrawChaos() {
   HideMouse();
   ShowMessage(2);
   setfillstyle(SolidFill, 0);
