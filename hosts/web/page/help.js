@@ -4,16 +4,15 @@
 // the rest of that pointer's gesture are the help's alone, never the
 // program's). The help line under the bar (span#help), which follows the
 // device (the last pointer used: a finger or not) and what the program is
-// doing. Its words are this room's.
-var VelmorHelp = (function () {
+// doing. Its words are this room's. In three parts: the words
+// (VelmorHelpWords), the box over the stage (VelmorHelpBox) and the help
+// itself, which follows the device and the program.
+// What the help says: the keys and buttons by device (HELP), how it closes
+// (CLOSE), and the help line by device and by what the program is doing (LINE).
+var VelmorHelpWords = (function () {
   'use strict';
 
-  const box = document.getElementById('helpbox');
-  const keys = document.getElementById('helpkeys');
-  const closing = document.getElementById('helpclose');
-  const line = document.getElementById('help');
-  const button = document.getElementById('helpbutton');
-
+  const DOING = VelmorRecords.Doing;
   // What the help says, by device.
   const HELP = {
     mouse: [
@@ -45,7 +44,6 @@ var VelmorHelp = (function () {
   const CLOSE = {mouse: 'Any key or click closes this help.', touch: 'A tap closes this help.'};
 
   // The help line, by device and by what the program is doing.
-  const DOING = VelmorRecords.Doing;
   const LINE = {
     mouse: {
       [DOING.Title]: 'A left click on Go starts, or Tab to the picture and Enter. Keys: - and + set the pace, Ctrl+S saves, F1 shows them all.',
@@ -63,46 +61,75 @@ var VelmorHelp = (function () {
     },
   };
 
-  // Touch until a mouse or a pen is seen, where the screen has no finer pointer.
-  let device = window.matchMedia && !window.matchMedia('(any-pointer: fine)').matches ? 'touch' : 'mouse';
-  let state = DOING.Title;
-  let takenPointer = null;  // the pointer whose press closed the help: its gesture is the help's
-  let before = null;        // what had the focus when the help opened
+  return {HELP, CLOSE, LINE};
+})();
 
-  function showLine() {
-    if (line) line.textContent = LINE[device][state] || '';
-  }
+// The box over the stage: filled with the words for a device, opened with
+// the focus on it, closed with the focus back where it was.
+var VelmorHelpBox = (function () {
+  'use strict';
 
-  function fill() {
+  const box = document.getElementById('helpbox');
+  const keys = document.getElementById('helpkeys');
+  const closing = document.getElementById('helpclose');
+  const button = document.getElementById('helpbutton');
+  let before = null;  // what had the focus when the help opened
+
+  function fill(device) {
     keys.replaceChildren();
-    for (const item of HELP[device]) {  // no pattern in a for-of: the build's optimiser drops it
+    for (const item of VelmorHelpWords.HELP[device]) {  // no pattern in a for-of: the build's optimiser drops it
       const dt = document.createElement('dt');
       dt.textContent = item[0];
       const dd = document.createElement('dd');
       dd.textContent = item[1];
       keys.append(dt, dd);
     }
-    closing.textContent = CLOSE[device];
-  }
-
-  function open() {
-    if (!box || !box.hidden) return;
-    fill();
-    box.hidden = false;
-    if (button) button.setAttribute('aria-expanded', 'true');
-    before = document.activeElement;
-    box.focus({preventScroll: true});
-  }
-
-  function close() {
-    if (!box || box.hidden) return;
-    box.hidden = true;
-    if (button) button.setAttribute('aria-expanded', 'false');
-    if (document.activeElement === box && before && before.focus) before.focus({preventScroll: true});
-    before = null;
+    closing.textContent = VelmorHelpWords.CLOSE[device];
   }
 
   const isOpen = () => !!box && !box.hidden;
+
+  return {
+    fill,
+    isOpen,
+    open(device) {
+      if (!box || !box.hidden) return;
+      fill(device);
+      box.hidden = false;
+      if (button) button.setAttribute('aria-expanded', 'true');
+      before = document.activeElement;
+      box.focus({preventScroll: true});
+    },
+    close() {
+      if (!box || box.hidden) return;
+      box.hidden = true;
+      if (button) button.setAttribute('aria-expanded', 'false');
+      if (document.activeElement === box && before && before.focus) before.focus({preventScroll: true});
+      before = null;
+    },
+    // Whether a press is on the bar's Help button (which closes the help by its own click).
+    onButton: (target) => !!button && button.contains(target),
+  };
+})();
+
+var VelmorHelp = (function () {
+  'use strict';
+
+  const line = document.getElementById('help');
+  const LINE = VelmorHelpWords.LINE;
+
+  // Touch until a mouse or a pen is seen, where the screen has no finer pointer.
+  let device = window.matchMedia && !window.matchMedia('(any-pointer: fine)').matches ? 'touch' : 'mouse';
+  let state = VelmorRecords.Doing.Title;
+  let takenPointer = null;  // the pointer whose press closed the help: its gesture is the help's
+
+  function showLine() {
+    if (line) line.textContent = LINE[device][state] || '';
+  }
+
+  const isOpen = VelmorHelpBox.isOpen;
+  const open = () => VelmorHelpBox.open(device);
+  const close = VelmorHelpBox.close;
 
   // Every help line, hidden beside the one shown, sizes its box (velmor.css, .lines).
   if (line && line.parentElement) {
@@ -123,9 +150,9 @@ var VelmorHelp = (function () {
     device = e.pointerType === 'touch' ? 'touch' : 'mouse';
     if (device !== was) {
       showLine();
-      if (isOpen()) fill();
+      if (isOpen()) VelmorHelpBox.fill(device);
     }
-    if (isOpen() && !(button && button.contains(e.target)) && !(VelmorStage.element.contains(e.target))) close();
+    if (isOpen() && !VelmorHelpBox.onButton(e.target) && !VelmorStage.element.contains(e.target)) close();
   }, true);
 
   return {

@@ -3,49 +3,12 @@
 // program ended; and the short messages over the stage (show: a save, the
 // pace), one at a time for a few seconds each, in div#notice, a live region
 // that screen readers announce. Messages shown to the user, in the bar or
-// over the stage, are this room's.
-var VelmorMessages = (function () {
+// over the stage, are this room's: the queue over the stage is
+// VelmorNotices, the status line VelmorMessages.
+var VelmorNotices = (function () {
   'use strict';
 
-  const statusLine = document.getElementById('status');
   const notice = document.getElementById('notice');
-  let ended = false;
-  let note = null;  // said with the title screen's words: {text, trouble}
-
-  function say(message, trouble) {
-    if (!statusLine) return;
-    statusLine.textContent = message;
-    document.body.classList.toggle('trouble', !!trouble);
-  }
-
-  // What the program is doing (PageDoing in page.h), in words.
-  const DOING = VelmorRecords.Doing;
-  const WORDS = {
-    [DOING.Title]: 'Title screen: click Go to start.',
-    [DOING.Waiting]: 'Waiting for a click: New chooses points, Exit ends.',
-    [DOING.Choosing]: 'Choosing points, 0 of 15 placed: a click places one; the right button or a two-finger tap draws.',
-    [DOING.Drawing]: 'Drawing the figure: New chooses new points, Exit ends.',
-  };
-  const ENDED = 'Velmor has ended.';
-  // While choosing points, the count placed (as the host tells it) in the words.
-  const choosing = (n) => WORDS[DOING.Choosing].replace('0 of 15', n + ' of 15');
-  let doingNow = null;
-
-  // A line's box holds hidden copies of every text it can show, so it is as
-  // tall as the longest of them (velmor.css, .lines).
-  function sizeFor(line, texts) {
-    const box = line && line.parentElement;
-    if (!box) return;
-    for (const old of box.querySelectorAll('.sizer')) old.remove();
-    for (const text of texts) {
-      const copy = document.createElement('span');
-      copy.className = 'sizer';
-      copy.setAttribute('aria-hidden', 'true');
-      copy.textContent = text;
-      box.appendChild(copy);
-    }
-  }
-  sizeFor(statusLine, [...Object.values(WORDS), choosing(15), ENDED, statusLine ? statusLine.textContent : '']);
 
   // The messages over the stage, as the desktop's window shows them: alone a
   // message stays SHOWN_MS, with another waiting behind it LEAST_SHOWN_MS; one
@@ -86,9 +49,54 @@ var VelmorMessages = (function () {
     next();
   }
 
+  return {show};
+})();
+
+var VelmorMessages = (function () {
+  'use strict';
+
+  const statusLine = document.getElementById('status');
+  let ended = false;
+  let note = null;  // said with the title screen's words: {text, trouble}
+
+  function say(message, trouble) {
+    if (!statusLine) return;
+    statusLine.textContent = message;
+    document.body.classList.toggle('trouble', !!trouble);
+  }
+
+  // What the program is doing (PageDoing in page.h), in words.
+  const DOING = VelmorRecords.Doing;
+  const WORDS = {
+    [DOING.Title]: 'Title screen: click Go to start.',
+    [DOING.Waiting]: 'Waiting for a click: New chooses points, Exit ends.',
+    [DOING.Choosing]: 'Choosing points, 0 of 15 placed: a click places one; the right button or a two-finger tap draws.',
+    [DOING.Drawing]: 'Drawing the figure: New chooses new points, Exit ends.',
+  };
+  const ENDED = 'Velmor has ended.';
+  // While choosing points, the count placed (as the host tells it) in the words.
+  const choosing = (n) => WORDS[DOING.Choosing].replace('0 of 15', n + ' of 15');
+  let doingNow = null;
+
+  // A line's box holds hidden copies of every text it can show, so it is as
+  // tall as the longest of them (velmor.css, .lines).
+  function sizeFor(line, texts) {
+    const box = line && line.parentElement;
+    if (!box) return;
+    for (const old of box.querySelectorAll('.sizer')) old.remove();
+    for (const text of texts) {
+      const copy = document.createElement('span');
+      copy.className = 'sizer';
+      copy.setAttribute('aria-hidden', 'true');
+      copy.textContent = text;
+      box.appendChild(copy);
+    }
+  }
+  sizeFor(statusLine, [...Object.values(WORDS), choosing(15), ENDED, statusLine ? statusLine.textContent : '']);
+
   return {
     say,
-    show,
+    show: (text, topic) => VelmorNotices.show(text, topic),
     WORDS,
     doing(what) {
       if (ended) return;
