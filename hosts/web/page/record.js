@@ -6,14 +6,10 @@
 // from disk in some browsers), the frames are encoded here in idle time
 // instead. The finished GIF downloads as "Velmor YYYY-MM-DD HH-MM-SS.gif",
 // named for when the recording started, as the desktop names it.
-var VelmorRecord = (function () {
+// Its parts: the encoders and the download (VelmorRecordFiles), and the
+// recording the button and the module drive.
+var VelmorRecordFiles = (function () {
   'use strict';
-
-  const button = document.getElementById('record');
-  let asked = 0;
-  let ended = false;
-  let encoder = null;  // the recording going's
-  let name = '';
 
   // The worker: VelmorGifWriter and a message loop, from their source.
   function workerEncoder(colours) {
@@ -89,6 +85,18 @@ var VelmorRecord = (function () {
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
+  return {workerEncoder, idleEncoder, download};
+})();
+
+var VelmorRecord = (function () {
+  'use strict';
+
+  const button = document.getElementById('record');
+  let asked = 0;
+  let ended = false;
+  let encoder = null;  // the recording going's
+  let name = '';
+
   function show(recording) {
     if (!button) return;
     button.textContent = recording ? 'Stop' : 'Record';
@@ -113,9 +121,9 @@ var VelmorRecord = (function () {
     // The module's recorder: a recording starts, with the 16 colours.
     start(colours) {
       try {
-        encoder = workerEncoder(colours);
+        encoder = VelmorRecordFiles.workerEncoder(colours);
       } catch (e) {
-        encoder = idleEncoder(colours);
+        encoder = VelmorRecordFiles.idleEncoder(colours);
       }
       name = VelmorSave.fileName(new Date(), '.gif');
       show(true);
@@ -140,7 +148,7 @@ var VelmorRecord = (function () {
       encoder = null;
       show(false);
       finishing.then((chunks) => {
-        download(chunks, fileName);
+        VelmorRecordFiles.download(chunks, fileName);
         const kb = Math.round(chunks.reduce((n, c) => n + c.length, 0) / 1024);
         VelmorMessages.show(`Saved the recording as ${fileName} (${(lengthMs / 1000).toFixed(1)} s, ${kb} KB).` +
           (WHY[why] || ''));
