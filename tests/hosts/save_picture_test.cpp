@@ -249,7 +249,9 @@ TEST(PngFile, ColourNumbersAndTransparencyReadBack) {
     for (size_t i = 0; i < colours.size(); ++i) {
       const bool shown = kind == PngPixels::Colours || i % 3 != 0;
       EXPECT_EQ(opaque[i], shown ? 1 : 0) << i;
-      if (shown) EXPECT_EQ(back[i], colours[i]) << i;
+      if (shown) {
+        EXPECT_EQ(back[i], colours[i]) << i;
+      }
     }
   }
 }
