@@ -15,6 +15,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench"))  # seed_reader
 from harness import Failure, check, overlay_box, run_test_from_command_line, wait_for, wait_overlay  # noqa: E402
 from velmor_e2e import (GO, INTERIOR, LEFT, CLICK, NEW, SELECTION_START, STRIP_START, Session,  # noqa: E402
                         enter_drawing, go_to_point_selection, mark, place_point, wait_picture, wait_title)
@@ -119,45 +120,89 @@ def changed(a, b):
             if a(x, y) != b(x, y)]
 
 
+def half_toward(a, b):
+    """a moved half-way toward b, the half truncated toward zero as the drawing does."""
+    d = b - a
+    return a + (d // 2 if d >= 0 else -((-d) // 2))
+
+
+def next_dot(at, seed):
+    """Where the dot that left the generator at state `seed` goes from `at`,
+    and its colour: the point is the state's high half modulo the points."""
+    v = (seed >> 16) % len(POINTS)
+    return (half_toward(at[0], POINTS[v][0]), half_toward(at[1], POINTS[v][1])), v + 1
+
+
+def ring(at):
+    """The pixels of the ring the window draws round the newest dot (4 pixels round, 1 wide)."""
+    return [(at[0] + dx, at[1] + dy) for dy in range(-4, 5) for dx in range(-4, 5)
+            if 10 <= dx * dx + dy * dy <= 17]
+
+
+def dot_and_ring(at, colour):
+    """A reason the picture does not show the dot at `at` in `colour` with its ring, or ""."""
+    def problems(p):
+        if p(*at) != colour:
+            return "the dot at %s is colour %d, not %d" % (at, p(*at), colour)
+        off = [q for q in ring(at) if p(*q) != (14 if colour == 15 else 15)]
+        return "the ring round %s lacks %s" % (at, off[:4]) if off else ""
+    return problems
+
+
 def test_pause_key(binary):
     """P pauses the drawing: the title says paused and the picture holds; `.`
-    changes only the few pixels of a dot and the ring that marks it; P again
-    resumes and the figure grows."""
+    draws exactly one dot (the generator steps once), where the chaos game
+    puts it, with the ring moved round it; P again resumes and the figure
+    grows. The dots' places are worked out from the generator's state, read
+    from the program's memory, so a dot that lands on its own pixel (the
+    drawing starts on point 1, and a dot toward it stays there) is told from
+    a step that drew nothing."""
+    from seed_reader import SeedReader, lcg_steps
     with Session(binary) as s:
         w = s.w
         wait_title(w)
+        seed = SeedReader(s.pane.program_pid(), binary)
         go_to_point_selection(w)
         for k, (x, y) in enumerate(POINTS, 1):
             place_point(w, (x - 8, y - 8), k, {} if k == 1 else placed)
             placed = {}
             for j, (px, py) in enumerate(POINTS[:k], 1):
                 placed.update(mark((px - 8, py - 8), j))
-        w.keys("p")  # paused before the figure starts: its first dots come one a step
+        w.keys("p")  # paused before the figure starts
         wait_for("the title saying paused", lambda: w.title() == "Velmor \u2014 paused", 5)
         wait_overlay(w, "Paused: . draws one dot, P goes on")
         # The message goes after 4 s; the steps below count the pixels that change.
         wait_for("the message gone", lambda: overlay_box(w) is None, 4.0 + 1.5)
         enter_drawing(w)
         time.sleep(0.3)
-        before = w.picture()
+        before, state = w.picture(), seed.read()
         time.sleep(0.5)
         held = w.picture()
+        check(seed.read() == state, "the generator stepped %d times while paused" % lcg_steps(state, seed.read()))
         check(not changed(before, held), "the picture changed while paused: %s" % changed(before, held)[:8])
         check(len(held.ink(*INTERIOR)) < 200, "%d pixels lit while paused" % len(held.ink(*INTERIOR)))
+        # The drawing starts at point 1. Its first dot comes before its first
+        # poll, and that poll, the first after the half-second delay that
+        # shows the points, is the delay's own: the hold takes the second.
+        first = ((state - 1) * pow(134775813, -1, 1 << 32)) & 0xFFFFFFFF  # the state a step before
+        at, colour = next_dot(POINTS[0], first)
+        check(held(*at) == colour, "the first dot at %s is colour %d, not %d" % (at, held(*at), colour))
+        at, colour = next_dot(at, state)
+        problem = dot_and_ring(at, colour)(held)
+        check(not problem, "the first dot, held: %s" % problem)
         last = held
-        moved = 0
         for step in range(5):
             w.keys("period")
-            wait_for("step %d's picture" % step, lambda: bool(changed(last, w.picture())), 5)
-            time.sleep(0.1)
-            now = w.picture()
-            diff = changed(last, now)
-            # A dot, and the ring (a circle 4 pixels round, 1 wide) moved from the last dot to it.
-            check(len(diff) <= 2 * 40 + 1, "step %d changed %d pixels: %s" % (step, len(diff), diff[:8]))
-            xs, ys = [x for x, _ in diff], [y for _, y in diff]
-            moved += max(xs) - min(xs) > 9 or max(ys) - min(ys) > 9
-            last = now
-        check(moved > 0, "the ring never moved with the dots")
+            wait_for("step %d's dot" % step, lambda: seed.read() != state, 5)
+            time.sleep(0.2)
+            now = seed.read()
+            check(lcg_steps(state, now) == 1, "step %d drew %d dots" % (step, lcg_steps(state, now)))
+            new, colour = next_dot(at, now)
+            shown = wait_picture(w, "step %d's dot at %s" % (step, new), dot_and_ring(new, colour), 5)
+            near = [(x, y) for x, y in changed(last, shown)
+                    if max(abs(x - at[0]), abs(y - at[1])) > 4 and max(abs(x - new[0]), abs(y - new[1])) > 4]
+            check(not near, "step %d changed pixels away from its dot and the last: %s" % (step, near[:8]))
+            at, state, last = new, now, shown
         w.keys("p")
         wait_for("the title after resuming", lambda: w.title() == "Velmor", 5)
         wait_picture(w, "the figure growing again",

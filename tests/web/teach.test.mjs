@@ -37,33 +37,76 @@ function changed(a, b) {
   return out;
 }
 
+// The random source: state' = state * A + 1 (mod 2^32); a dot goes toward
+// point (state' >> 16) mod the points, half-way, the half truncated toward 0.
+const LCG_A = 134775813;
+const nextState = (s) => (Math.imul(s, LCG_A) + 1) >>> 0;
+const previousState = (s) => Math.imul((s - 1) >>> 0, 0xd94fa8cd /* A's inverse mod 2^32 */) >>> 0;
+const halfToward = (a, b) => a + Math.trunc((b - a) / 2);
+function nextDot(at, state, points) {
+  const v = (state >>> 16) % points.length;
+  return {at: [halfToward(at[0], points[v][0]), halfToward(at[1], points[v][1])], colour: v + 1};
+}
+// The ring the page draws round the newest dot: 4 pixels round, 1 wide.
+const ring = ([x, y]) => {
+  const out = [];
+  for (let dy = -4; dy <= 4; dy++) for (let dx = -4; dx <= 4; dx++) {
+    const d2 = dx * dx + dy * dy;
+    if (d2 >= 10 && d2 <= 17) out.push([x + dx, y + dy]);
+  }
+  return out;
+};
+function dotAndRing({at, colour}) {
+  return (p) => {
+    if (p.at(...at) !== colour) return `the dot at ${at} is colour ${p.at(...at)}, not ${colour}`;
+    const off = ring(at).filter(([x, y]) => p.at(x, y) !== (colour === 15 ? 14 : 15));
+    return off.length ? `the ring round ${at} lacks ${JSON.stringify(off.slice(0, 4))}` : '';
+  };
+}
+
+// The dots' places are worked out from the random source's state, read from
+// the module's memory, so a dot that lands on its own pixel (the drawing
+// starts on point 1, and a dot toward it stays there) is told from a step
+// that drew nothing.
 test('pause and step: the drawing holds, the bar says Paused, Step draws one dot with a ring, Resume goes on', async () => {
   const v = await openVelmor(shared.browser, shared.site.url);
   try {
+    assert.equal(previousState(nextState(12345)), 12345, "the random source's step back");
+    const points = TRIANGLE.map((hot) => storedPoint(hot));
     await v.waitTitle();
-    await v.page.click('#pause');  // paused before the figure starts: its first dots come one a step
+    await v.page.click('#pause');  // paused before the figure starts
     await v.page.waitForFunction(() => document.getElementById('pace').textContent === 'Paused');
     assert.equal(await v.page.textContent('#pause'), 'Resume');
     await waitNotice(v, /^Paused: Step or \. draws one dot/);
     await toDrawing(v);
     await v.page.waitForTimeout(300);
     const held = await v.picture();
+    let state = await v.seed();
     await v.page.waitForTimeout(500);
     assert.deepEqual(changed(held, await v.picture()), [], 'the picture changed while paused');
+    assert.equal(await v.seed(), state, 'the random source stepped while paused');
     assert.ok(lit(held) < 200, `${lit(held)} pixels lit while paused`);
-    let last = held, moved = 0;
+    // The drawing starts at point 1. Its first dot comes before its first
+    // poll, and that poll, the first after the half-second delay that shows
+    // the points, is the delay's own: the hold takes the second.
+    const first = nextDot(points[0], previousState(state), points);
+    assert.equal(held.at(...first.at), first.colour, `the first dot at ${first.at}`);
+    let dot = nextDot(first.at, state, points);
+    assert.equal(dotAndRing(dot)(held), '', 'the second dot, held');
+    let last = held;
     for (let k = 0; k < 5; k++) {
       await v.page.click('#step');
-      await v.waitPicture(`step ${k}`, (p) => (changed(last, p).length ? '' : 'no change yet'), 5000);
-      await v.page.waitForTimeout(100);
-      const settled = await v.picture();
-      const diff = changed(last, settled);
-      assert.ok(diff.length <= 81, `step ${k} changed ${diff.length} pixels`);
-      const xs = diff.map(([x]) => x), ys = diff.map(([, y]) => y);
-      if (Math.max(...xs) - Math.min(...xs) > 9 || Math.max(...ys) - Math.min(...ys) > 9) moved++;
-      last = settled;
+      await v.page.waitForFunction((s) => Module.HEAPU32[Module._RandSeed >> 2] !== s, state, {timeout: 5000});
+      await v.page.waitForTimeout(200);
+      const now = await v.seed();
+      assert.equal(now, nextState(state), `step ${k} drew more than one dot`);
+      const next = nextDot(dot.at, now, points);
+      const shown = await v.waitPicture(`step ${k}'s dot at ${next.at}`, dotAndRing(next), 5000);
+      const far = (a, [x, y]) => Math.max(Math.abs(x - a[0]), Math.abs(y - a[1])) > 4;
+      const away = changed(last, shown).filter((q) => far(dot.at, q) && far(next.at, q));
+      assert.deepEqual(away, [], `step ${k} changed pixels away from its dot and the last`);
+      [dot, state, last] = [next, now, shown];
     }
-    assert.ok(moved > 0, 'the ring never moved with the dots');
     await v.page.keyboard.press('p');
     await v.page.waitForFunction(() => document.getElementById('pace').textContent === 'Full speed');
     await v.waitPicture('the figure growing again', (p) => (lit(p) > 5000 ? '' : `${lit(p)} pixels`));
