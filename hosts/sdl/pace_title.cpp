@@ -13,16 +13,21 @@ std::string Grouped(uint32_t n) {
   return out;
 }
 
+// "1 dot/s", "10 000 dots/s".
+std::string Rate(uint32_t dotsPerSecond) {
+  return Grouped(dotsPerSecond) + (dotsPerSecond == 1 ? " dot/s" : " dots/s");
+}
+
 }  // namespace
 
 std::string PaceTitle(uint32_t dotsPerSecond, bool paused) {
   if (paused) return "Velmor \u2014 paused";
   if (dotsPerSecond == 0) return "Velmor";
-  return "Velmor \u2014 " + Grouped(dotsPerSecond) + " dots/s";  // em dash
+  return "Velmor \u2014 " + Rate(dotsPerSecond);  // em dash
 }
 
 std::string PaceMessage(uint32_t dotsPerSecond, bool fastest, bool slowest) {
-  std::string text = "Pace: " + (dotsPerSecond == 0 ? std::string("full speed") : Grouped(dotsPerSecond) + " dots/s");
+  std::string text = "Pace: " + (dotsPerSecond == 0 ? std::string("full speed") : Rate(dotsPerSecond));
   if (fastest) text += ", the fastest";
   if (slowest) text += ", the slowest";
   return text;

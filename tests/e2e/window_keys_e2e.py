@@ -23,7 +23,7 @@ from velmor_e2e import wait_title as wait_title_screen  # noqa: E402
 FULL = "Velmor"
 PACE = {1000000: "Velmor \u2014 1 000 000 dots/s", 100000: "Velmor \u2014 100 000 dots/s",
         10000: "Velmor \u2014 10 000 dots/s", 1000: "Velmor \u2014 1 000 dots/s", 100: "Velmor \u2014 100 dots/s",
-        10: "Velmor \u2014 10 dots/s", 1: "Velmor \u2014 1 dots/s"}
+        10: "Velmor \u2014 10 dots/s", 1: "Velmor \u2014 1 dot/s"}
 SAVED_SIZE = (1280, 960)  # the window's size on the harness's 1280 x 1024 screen, and the saved picture's
 TZ = "VLM-3"              # three hours east of UTC: the file names must be in local time, not UTC
 NAME = re.compile(r"Velmor (\d{4}-\d\d-\d\d \d\d-\d\d-\d\d)(?: \((\d+)\))?\.png")

@@ -77,7 +77,7 @@ def test_pace_message(binary):
         w.keys("plus", "plus", "plus")
         wait_overlay(w, "Pace: full speed, the fastest")
         w.keys(*["minus"] * 8)
-        wait_overlay(w, "Pace: 1 dots/s, the slowest")
+        wait_overlay(w, "Pace: 1 dot/s, the slowest")
 
 
 def test_help(binary):

@@ -26,7 +26,7 @@ TEST(PaceTitle, SaysEveryPaceButFull) {
       {4'294'967'295u, "Velmor \u2014 4 294 967 295 dots/s"},
   };
   for (const auto& c : cases) EXPECT_EQ(PaceTitle(c.pace), c.title) << c.pace;
-  EXPECT_EQ(PaceTitle(1, false), "Velmor \u2014 1 dots/s");
+  EXPECT_EQ(PaceTitle(1, false), "Velmor \u2014 1 dot/s");
   EXPECT_EQ(PaceTitle(0, true), "Velmor \u2014 paused") << "paused whatever the pace";
   EXPECT_EQ(PaceTitle(100, true), "Velmor \u2014 paused");
 }
@@ -143,7 +143,9 @@ TEST(WindowKeys, ThePointersKeysAndTheirModifiers) {
   for (const auto& c : cases) {
     EXPECT_EQ(PointerKeyOf(c.key), c.pointer) << c.what;
     EXPECT_EQ(PointerTakesKey(PointerKeyOf(c.key), PointerKeyMods(c.key)), c.taken) << c.what;
-    if (c.taken) EXPECT_EQ(WindowKeyOf(c.key), WindowKey::None) << c.what << " is no window key";
+    if (c.taken) {
+      EXPECT_EQ(WindowKeyOf(c.key), WindowKey::None) << c.what << " is no window key";
+    }
   }
 }
 

@@ -42,8 +42,8 @@ const steps = [
   ['Slower', click('slower'), '1 000 dots/s'],
   ['Slower', click('slower'), '100 dots/s'],
   ['Slower', click('slower'), '10 dots/s'],
-  ['Slower', click('slower'), '1 dots/s'],
-  ['- at the slowest', key('Minus'), '1 dots/s'],
+  ['Slower', click('slower'), '1 dot/s'],
+  ['- at the slowest', key('Minus'), '1 dot/s'],
   ['=', key('Equal'), '10 dots/s'],
   ['Shift+=', key('Shift+Equal'), '100 dots/s'],
   ['a repeated +', synthetic({key: '+', code: 'Equal', shiftKey: true, repeat: true}), '100 dots/s'],
@@ -76,7 +76,7 @@ test('the pace: the buttons and the keys step it and show it, and the program se
       await waitPace(v, want, done);
       const off = await v.page.evaluate(() => [document.getElementById('slower').disabled,
         document.getElementById('faster').disabled]);
-      assert.deepEqual(off, [want === '1 dots/s', want === 'Full speed'], `after ${done}: Slower, Faster off`);
+      assert.deepEqual(off, [want === '1 dot/s', want === 'Full speed'], `after ${done}: Slower, Faster off`);
     }
     // Still the title screen, its arrow on Go: the keys and buttons reached no program input.
     const p = await v.waitTitle();

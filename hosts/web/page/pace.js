@@ -22,10 +22,10 @@ var VelmorPace = (function () {
   const steps = [];
   let ended = false, asked = false, shown = 0, pausedShown = false;
 
-  // "Full speed", or "10 000 dots/s": a plain space every three digits.
+  // "Full speed", "1 dot/s" or "10 000 dots/s": a plain space every three digits.
   function words(dotsPerSecond) {
     if (dotsPerSecond === 0) return 'Full speed';
-    return String(dotsPerSecond).replace(/\B(?=(\d{3})+$)/g, ' ') + ' dots/s';
+    return String(dotsPerSecond).replace(/\B(?=(\d{3})+$)/g, ' ') + (dotsPerSecond === 1 ? ' dot/s' : ' dots/s');
   }
 
   // code: -1 slower, +1 faster, or PAUSE, STEP, KEY.
