@@ -436,9 +436,14 @@ void PictureWindow::ToggleFullScreen() {
 void PictureWindow::PointerBackAfterFullScreen() {
   if (window_ == nullptr || wayland_ || MonotonicNs() > refitUntilNs_) return;
   if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) == 0) return;  // the user went elsewhere
+  WarpToPicturePixel(std::clamp(pointerX_, 0, PictureWidth - 1), std::clamp(pointerY_, 0, PictureHeight - 1));
+}
+
+// The desktop pointer onto picture pixel (x, y); the motion queued before
+// the warp's own is then ignored (Motion).
+void PictureWindow::WarpToPicturePixel(int x, int y) {
   double ox = 0, oy = 0;
-  PictureToOutput(rect_, std::clamp(pointerX_, 0, PictureWidth - 1), std::clamp(pointerY_, 0, PictureHeight - 1), ox,
-                  oy);
+  PictureToOutput(rect_, x, y, ox, oy);
   const int wx = static_cast<int>(std::floor(ox / outPerWinX_)), wy = static_cast<int>(std::floor(oy / outPerWinY_));
   SDL_WarpMouseInWindow(window_, wx, wy);
   warp_.pending = true;
@@ -524,12 +529,5 @@ void PictureWindow::MoveHostPointer(int x, int y) {
   pointerX_ = x;
   pointerY_ = y;
   if (px == x && py == y) return;
-  double ox = 0, oy = 0;
-  PictureToOutput(rect_, x, y, ox, oy);
-  const int wx = static_cast<int>(std::floor(ox / outPerWinX_)), wy = static_cast<int>(std::floor(oy / outPerWinY_));
-  SDL_WarpMouseInWindow(window_, wx, wy);
-  warp_.pending = true;
-  warp_.x = wx;
-  warp_.y = wy;
-  warp_.untilNs = MonotonicNs() + WarpSettleNs;
+  WarpToPicturePixel(x, y);
 }

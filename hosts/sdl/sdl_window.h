@@ -95,6 +95,7 @@ class PictureWindow {
   bool StillBeforeDeferredWarp();
   bool PointerStayedForWarp() const;  // the desktop pointer is where it was when the warp was deferred
   void PointerBackAfterFullScreen();
+  void WarpToPicturePixel(int x, int y);
   // The overlay (picture_window_overlay.cpp).
   bool HelpTakesKey(const SDL_KeyboardEvent& k);
   void OverlayChanged();
