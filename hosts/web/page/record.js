@@ -74,15 +74,7 @@ var VelmorRecordFiles = (function () {
   }
 
   function download(chunks, fileName) {
-    const url = URL.createObjectURL(new Blob(chunks, {type: 'image/gif'}));
-    const link = document.createElement('a');
-    link.href = url;
-    link.download = fileName;
-    link.hidden = true;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    VelmorSave.offer(new Blob(chunks, {type: 'image/gif'}), fileName);
   }
 
   return {workerEncoder, idleEncoder, download};

@@ -40,25 +40,32 @@ var VelmorSave = (function () {
     return out;
   }
 
+  // The browser downloads the file (a hidden link clicked); the link's
+  // address is let go a minute later, long after the download has begun.
+  function offer(blob, name) {
+    const url = URL.createObjectURL(blob);
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    link.hidden = true;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
   function download(drawing) {
     const name = savedName(new Date());
     scaled(drawing).toBlob((blob) => {
       if (!blob) { VelmorMessages.say('The picture could not be saved.', true); return; }
-      const url = URL.createObjectURL(blob);
-      const link = document.createElement('a');
-      link.href = url;
-      link.download = name;
-      link.hidden = true;
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
+      offer(blob, name);
       VelmorMessages.show(`Saved ${name}\nto your downloads`);
-      setTimeout(() => URL.revokeObjectURL(url), 60000);
     }, 'image/png');
   }
 
   return {
     fileName: savedName,  // for a local time, with the extension given (a recording's too)
+    offer,                // a file to download (a recording's too)
     ask() {
       if (VelmorPicture.isOpen() && !ended) {
         asked++;
