@@ -140,6 +140,10 @@ test('the tab order: the stage first, then the bar, and out again both ways', as
     await v.page.focus('#stage');
     await v.page.keyboard.press('Tab');
     assert.equal(await focused(v), 'fullscreen');
+    // A click on the picture gives it the focus, so the keys drive the
+    // pointer from then on (a right press: the title screen answers only the left).
+    await v.press(...GO, {button: 'right'});
+    assert.equal(await focused(v), 'stage', 'a click on the picture left the focus elsewhere');
   } finally {
     await v.close();
   }

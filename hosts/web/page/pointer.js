@@ -61,7 +61,8 @@ var VelmorPointer = (function () {
       VelmorAudio.start();
       const stage = VelmorStage.element;
       if (stage.setPointerCapture) try { stage.setPointerCapture(e.pointerId); } catch (err) { /* gone already */ }
-      e.preventDefault();
+      e.preventDefault();  // no text selection, no drag; and so no focus by the browser:
+      if (document.activeElement !== stage) stage.focus({preventScroll: true});  // the keys follow the click
     } else if (e.type === 'pointerup') {
       VelmorAudio.start();
     }
