@@ -7,6 +7,9 @@
 //   the drawing resumes, a step is asked (one poll returns, so one dot is
 //   drawn) or a press waits to be seen (New, Exit and every other click answer
 //   as ever; a click that is neither lets the program draw its one dot).
+//   A figure paused before it starts is held at its second dot: its first
+//   comes before its first poll, and that poll, right after the delay that
+//   shows the points, is the delay's (turns.cpp), not a drawing's.
 // - While marked (a set pace of MarkedPaceMax dots/s or slower, or paused),
 //   putpixel takes its clipped path, which keeps the place of the pixel last
 //   written; at full pace the fast path is untouched.
