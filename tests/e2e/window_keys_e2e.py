@@ -100,21 +100,32 @@ def test_pace_growth(binary):
         # begin once it is gone, or the area it uncovers would count as growth.
         wait_for("the pace's message gone", lambda: overlay_box(w) is None, 6)
         wait_for("the first dots", lambda: lit(w) > 20, 5)
-        counts, times = [lit(w)], [time.monotonic()]
+
+        def count():
+            """The lit pixels, and the times just before and just after the picture was read (s)."""
+            before = time.monotonic()
+            n = lit(w)
+            return n, before, time.monotonic()
+        counts = [count()]
         for _ in range(4):
-            time.sleep(max(0.0, times[-1] + 1.0 - time.monotonic()))
-            times.append(time.monotonic())
-            counts.append(lit(w))
-        seconds = [b - a for a, b in zip(times, times[1:])]
-        grown = [b - a for a, b in zip(counts, counts[1:])]
-        report = "lit pixels %s at %s s" % (counts, [round(t - times[0], 2) for t in times])
+            time.sleep(max(0.0, counts[-1][1] + 1.0 - time.monotonic()))
+            counts.append(count())
+        grown = [b[0] - a[0] for a, b in zip(counts, counts[1:])]
+        report = "lit pixels %s read from %s s" % ([c[0] for c in counts],
+                                                     [(round(c[1] - counts[0][1], 2), round(c[2] - counts[0][1], 2))
+                                                      for c in counts])
         check(all(g > 0 for g in grown), "the figure stopped growing: " + report)
-        # A second's growth is at most the pace's dots, and the quarter of a
-        # second a paced drawing that fell behind may catch up at once
-        # (machine/turns.h, PaceCatchUpUs), and the age of the picture shown
-        # at each end of it (0.15 s); the whole, at least half of the dots.
-        allowance = 0.25 + 0.15  # s
-        check(all(g <= pace * (dt + allowance) for g, dt in zip(grown, seconds)), "faster than the pace: " + report)
+        # A reading shows the picture presented up to 0.15 s before it began,
+        # or one presented while it ran (a read on a loaded machine takes
+        # a while). Between two readings the figure grows at most by the
+        # pace's dots from the first's start, less the picture's age, to the
+        # second's end, and the quarter of a second a paced drawing that fell
+        # behind may catch up at once (machine/turns.h, PaceCatchUpUs); the
+        # whole, at least half of the dots of the readings' starts apart.
+        age, catch_up = 0.15, 0.25  # s
+        widest = [b[2] - (a[1] - age) + catch_up for a, b in zip(counts, counts[1:])]
+        check(all(g <= pace * dt for g, dt in zip(grown, widest)), "faster than the pace: " + report)
+        seconds = [b[1] - a[1] for a, b in zip(counts, counts[1:])]
         check(sum(grown) >= pace * sum(seconds) / 2, "far slower than the pace: " + report)
 
 
