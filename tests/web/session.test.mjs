@@ -201,8 +201,10 @@ test('the speaker: silence suspends the audio, and the next beep still sounds wh
 function busyAcrossBeepEnds() {
   const start = OscillatorNode.prototype.start;
   OscillatorNode.prototype.start = function (...args) {
+    // Until 125 ms after the tone began, however late the timer fires (a
+    // stall that ran 40 ms from a late timer would end later than that).
+    const until = performance.now() + 125;
     setTimeout(() => {
-      const until = performance.now() + 40;
       while (performance.now() < until) { /* busy */ }
     }, 85);
     return start.apply(this, args);
