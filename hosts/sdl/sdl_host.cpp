@@ -133,7 +133,7 @@ class SdlHost final : public Host {
 
 void SdlHost::Replay() {
   replayed_.clear();
-  replay_.Turn(doing_, NowUs(), replayed_);
+  replay_.Turn(doing_, NowUs(), MachinePollsServed(), replayed_);
   for (const PointerEvent& e : replayed_) MachinePointer(e);
 }
 

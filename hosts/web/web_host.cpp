@@ -189,7 +189,7 @@ void WebHost::Replay() {
   }
   if (!replay_.Waiting()) return;
   replayed_.clear();
-  replay_.Turn(doing_, NowUs(), replayed_);
+  replay_.Turn(doing_, NowUs(), MachinePollsServed(), replayed_);
   for (const PointerEvent& e : replayed_) MachinePointer(e);
 }
 

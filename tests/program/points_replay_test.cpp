@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,20 @@ class ReplayingHost : public HeadlessHost {
   FigurePoints figure;  // what the host learns of the figure's points
   // What the program is doing, as the machine last told (DoingChanged).
   Doing DoingNow() const { return doings.empty() ? Doing::Starting : doings.back().doing; }
+  // While choosing, from the first turn at or after stallAtUs: the host's
+  // thread is kept away this long before its turn (a loaded machine), once
+  // in every stallEveryUs.
+  uint64_t stallUs = 0, stallAtUs = 0, stallEveryUs = 0;
+  std::function<void()> onTurn;  // at each turn, once the host has learnt the figure's points
   void Turn(Activity activity, uint64_t untilUs) override {
+    if (stallUs != 0 && DoingNow() == Doing::Choosing && nowUs >= stallAtUs) {
+      nowUs += stallUs;
+      stallAtUs = nowUs + stallEveryUs;
+    }
     figure.Turn(DoingNow());
+    if (onTurn) onTurn();
     events_.clear();
-    replay.Turn(DoingNow(), nowUs, events_);
+    replay.Turn(DoingNow(), nowUs, MachinePollsServed(), events_);
     for (const PointerEvent& e : events_) MachinePointer(e);
     const uint64_t next = replay.NextUs();
     HeadlessHost::Turn(activity, next != 0 && next > nowUs && next < untilUs ? next : untilUs);
@@ -155,12 +166,38 @@ TEST(PointsReplay, ReplayedPointsGiveTheMarksBeepsAndFigureOfClickedOnes) {
   }
 }
 
+// The host's turns kept away for a while, as on a loaded machine: a turn
+// that comes after two presses were due hands them over one poll apart, not
+// in one go (the program would see the left and right buttons at once, and
+// place no point), and a press is let go before the program's next pass.
+TEST(PointsReplay, EveryPointIsPlacedOnceWhenTheHostsTurnsComeLate) {
+  const std::vector<FigurePoint> points = ReadPoints("320,60;40,320;600,320;100,100;500,300").points;
+  const struct {
+    uint64_t stallUs, everyUs;
+  } cases[] = {{300'000, 400'000}, {600'000, 700'000}, {180'000, 230'000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stallUs);
+    ReplayingHost h;
+    h.replay.Arm(points);
+    h.stallUs = c.stallUs;
+    h.stallEveryUs = c.everyUs;
+    PressGo(h);
+    uint64_t from = 0;
+    const Outcome o = DrawFor1s(h, from);
+    EXPECT_EQ(o.points, points) << "each point placed once, in order";
+    EXPECT_EQ(h.figure.Points(), points);
+    EXPECT_FALSE(h.replay.Waiting());
+  }
+}
+
 TEST(PointsReplay, AClickOfTheUsersHandsOver) {
   ReplayingHost h;
   h.replay.Arm(ReadPoints("320,60;40,320;600,320").points);
   PressGo(h);
-  h.onPoll = [&h, done = false]() mutable {
-    if (!done && h.DoingNow() == Doing::Choosing && PointCount == 2) {
+  // The user clicks as soon as the first point is placed (the host's first
+  // turn after the poll that placed it), before the replay's next click.
+  h.onTurn = [&h, done = false]() mutable {
+    if (!done && h.DoingNow() == Doing::Choosing && h.figure.Points().size() == 1) {
       done = true;
       h.replay.UserActed();
     }
