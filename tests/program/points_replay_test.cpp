@@ -172,9 +172,7 @@ TEST(PointsReplay, ReplayedPointsGiveTheMarksBeepsAndFigureOfClickedOnes) {
 // place no point), and a press is let go before the program's next pass.
 TEST(PointsReplay, EveryPointIsPlacedOnceWhenTheHostsTurnsComeLate) {
   const std::vector<FigurePoint> points = ReadPoints("320,60;40,320;600,320;100,100;500,300").points;
-  const struct {
-    uint64_t stallUs, everyUs;
-  } cases[] = {{300'000, 400'000}, {600'000, 700'000}, {180'000, 230'000}};
+  const struct { uint64_t stallUs, everyUs; } cases[] = {{300'000, 400'000}, {600'000, 700'000}, {180'000, 230'000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stallUs);
     ReplayingHost h;
