@@ -62,13 +62,19 @@ var VelmorPointer = (function () {
       const stage = VelmorStage.element;
       if (stage.setPointerCapture) try { stage.setPointerCapture(e.pointerId); } catch (err) { /* gone already */ }
       e.preventDefault();  // no text selection, no drag; and so no focus by the browser:
-      if (document.activeElement !== stage) stage.focus({preventScroll: true});  // the keys follow the click
+      if (document.activeElement !== stage) {
+        // The keys follow the click. The ring is the keyboard's: a focus
+        // the pointer gave shows none (velmor.css), until the focus leaves.
+        stage.classList.add('pointed');
+        stage.focus({preventScroll: true});
+      }
     } else if (e.type === 'pointerup') {
       VelmorAudio.start();
     }
   }
 
   const stage = VelmorStage.element;
+  stage.addEventListener('blur', () => stage.classList.remove('pointed'));
   for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) stage.addEventListener(type, onPointer);
   stage.addEventListener('contextmenu', (e) => e.preventDefault());
   window.addEventListener('blur', letGo);
