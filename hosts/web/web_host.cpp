@@ -41,6 +41,7 @@
 #include "hosts/common/newest_dot_mark.h"
 #include "hosts/common/palette_pixels.h"
 #include "hosts/common/picture_fit.h"
+#include "hosts/common/picture_rows.h"
 #include "hosts/common/points_replay.h"
 #include "hosts/common/points_text.h"
 #include "hosts/common/sharp_scaler.h"
@@ -346,13 +347,10 @@ void WebHost::ChangedPictureAreas() {
   constexpr int Group = 8;  // pixels compared at a time
   for (int row = 0; row < PictureHeight; ++row) {
     const int start = row * PictureWidth;
-    if (std::memcmp(frame_ + start, shown_ + start, PictureWidth) == 0) continue;
+    if (SameRow(frame_ + start, shown_ + start)) continue;
     int left = PictureWidth, right = -1;
     for (int i = start; i < start + PictureWidth; i += Group) {
-      uint64_t now, was;
-      std::memcpy(&now, frame_ + i, Group);
-      std::memcpy(&was, shown_ + i, Group);
-      if (now == was) continue;
+      if (EightPixels(frame_ + i) == EightPixels(shown_ + i)) continue;
       ToCanvas(frame_ + i, rgba_ + i, Group);
       left = std::min(left, i - start);
       right = i - start + Group - 1;
