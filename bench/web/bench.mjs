@@ -75,12 +75,19 @@ function timeWaits() {
   }, 0);
 }
 
-// When each picture reached the picture's canvas (ms since navigation).
+// When each picture reached the picture's canvas (ms since navigation):
+// the first put of a present stamps it (a present may put several areas,
+// all in one go).
 function stampFirstPresent() {
   const put = CanvasRenderingContext2D.prototype.putImageData;
   window.velmorPresents = [];
+  let stamped = false;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    if (this.canvas.id === 'screen') window.velmorPresents.push(performance.now());
+    if (this.canvas.id === 'screen' && !stamped) {
+      window.velmorPresents.push(performance.now());
+      stamped = true;
+      queueMicrotask(() => { stamped = false; });
+    }
     return put.apply(this, args);
   };
 }
@@ -314,7 +321,9 @@ try {
   const cpu = await idleCpu(browser, site.url);
   figure('web.idle_title_cpu_share', cpu.renderer, 'cores', "the page's renderer process; goal under 0.05");
   figure('web.idle_title_browser_cpu_share', cpu.browser, 'cores', 'all of Chromium\'s processes');
+  let pacedShare = 0;
   await both((url) => pacedCpu(browser, url), (p, paced) => {
+    if (!p) pacedShare = paced.browser;
     figure(p + 'web.drawing_1000_dots_per_second_cpu_share', paced.renderer, 'cores', "the page's renderer process, 1280 x 1024");
     figure(p + 'web.drawing_1000_dots_per_second_browser_cpu_share', paced.browser, 'cores',
            'all of Chromium\'s processes; goal under 0.05');
@@ -334,6 +343,7 @@ try {
   const reference = await referenceCpu(browser, ANIMATION);
   figure('web.reference_animation_cpu_share', reference.renderer, 'cores', 'a canvas changing one pixel a frame, renderer');
   figure('web.reference_animation_browser_cpu_share', reference.browser, 'cores', 'the same, all of Chromium\'s processes');
+  figure('web.drawing_1000_dots_per_second_to_reference', pacedShare / reference.browser, '', 'goal 1.2 or less');
   for (const [name] of held)
     figure(`web.${name}_to_reference`, heldShares[name] / reference.browser, '',
            name === 'paused' || name === 'at_rest' ? 'goal 1.05 or less' : 'goal 1.2 or less');

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "hosts/common/picture_rows.h"
+
 namespace {
 
 // Each byte of a and b mixed, b weighing w/256 (w 0..256), rounded.
@@ -95,7 +97,7 @@ void SharpScaler::ChangedAreas(const uint8_t* before, const uint8_t* after, std:
   for (int row = 0; row < PictureHeight; ++row) {
     const uint8_t* b = before + static_cast<size_t>(row) * PictureWidth;
     const uint8_t* a = after + static_cast<size_t>(row) * PictureWidth;
-    if (std::memcmp(b, a, PictureWidth) == 0) continue;
+    if (SameRow(b, a)) continue;
     const Reach& rows = rowReach_[static_cast<size_t>(row)];
     if (rows.first > rows.last) continue;  // a row no output row samples
     int x0 = 0, x1 = PictureWidth - 1;

@@ -17,8 +17,8 @@ EM_JS(int, JsHasScreen, (), { return VelmorPage.hasScreen() ? 1 : 0; });
 EM_JS(int, JsOpenScreen, (), { return VelmorPage.openScreen() ? 1 : 0; });
 EM_JS(void, JsCloseScreen, (), { VelmorPage.closeScreen(); });
 EM_JS(int, JsLayout, (int x, int y, int w, int h), { return VelmorPage.layout(x, y, w, h) ? 1 : 0; });
-EM_JS(void, JsPresent, (const uint32_t* pixels, int count, int top, int bottom), {
-  VelmorPage.present(pixels, count, top, bottom);
+EM_JS(void, JsPresent, (const uint32_t* pixels, int count, const PageArea* areas, int areaCount), {
+  VelmorPage.present(pixels, count, areas, areaCount);
 });
 EM_JS(void, JsPresentView, (const uint32_t* pixels, int w, int h, const PageArea* areas, int count), {
   VelmorPage.presentView(pixels, w, h, areas, count);
@@ -69,7 +69,9 @@ bool PageHasScreen() { return JsHasScreen() != 0; }
 bool PageOpenScreen() { return JsOpenScreen() != 0; }
 void PageCloseScreen() { JsCloseScreen(); }
 bool PageLayout(int x, int y, int width, int height) { return JsLayout(x, y, width, height) != 0; }
-void PagePresent(const uint32_t* pixels, int top, int bottom) { JsPresent(pixels, PicturePixels, top, bottom); }
+void PagePresent(const uint32_t* pixels, const PageArea* areas, int count) {
+  JsPresent(pixels, PicturePixels, areas, count);
+}
 void PagePresentView(const uint32_t* pixels, int width, int height, const PageArea* areas, int count) {
   JsPresentView(pixels, width, height, areas, count);
 }

@@ -95,8 +95,8 @@ void PageCloseScreen();  // shows the console in its place
 // scales what PagePresent gives it itself.
 bool PageLayout(int x, int y, int width, int height);
 // PicturePixels canvas pixels (bytes R, G, B, A) onto the canvas, of which
-// only rows top to bottom changed.
-void PagePresent(const uint32_t* pixels, int top, int bottom);
+// only the `count` areas given (picture pixels) changed.
+void PagePresent(const uint32_t* pixels, const PageArea* areas, int count);
 // The picture as shown, scaled to the rectangle: width × height canvas
 // pixels, of which only the `count` areas given changed.
 void PagePresentView(const uint32_t* pixels, int width, int height, const PageArea* areas, int count);

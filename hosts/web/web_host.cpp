@@ -41,6 +41,7 @@
 #include "hosts/common/newest_dot_mark.h"
 #include "hosts/common/palette_pixels.h"
 #include "hosts/common/picture_fit.h"
+#include "hosts/common/picture_rows.h"
 #include "hosts/common/points_replay.h"
 #include "hosts/common/points_text.h"
 #include "hosts/common/sharp_scaler.h"
@@ -95,6 +96,7 @@ class WebHost final : public Host {
   void Relayout(const PageInput& in);
   bool PictureChanged() const { return open_ && (mustPresent_ || MachinePictureChanged()); }
   void Present();
+  void ChangedPictureAreas();  // into screenAreas_, and their pixels into rgba_
   // picture into view_ where it differs from shown_ (all of it when whole), then onto the page
   void ScaleView(const uint8_t* picture, bool whole);
   // `count` pixels of a picture into canvas pixels.
@@ -130,7 +132,8 @@ class WebHost final : public Host {
   // (a figure at full speed soon only plots dots on lit pixels, and smoothing
   // the view again costs the frame its time where the browser draws in software).
   uint8_t shown_[PicturePixels] = {};
-  uint32_t colour_[16] = {};  // colour number to a canvas pixel
+  uint32_t colour_[16] = {};           // colour number to a canvas pixel
+  std::vector<PageArea> screenAreas_;  // the areas of the picture a present puts on the canvas
   // Where the page draws in software, the picture is scaled here (sharp, as
   // the desktop's window without a GPU), and the page is given only the
   // areas that changed: a paced drawing changes a few dots a frame, which
@@ -316,34 +319,51 @@ void WebHost::ScaleView(const uint8_t* picture, bool whole) {
 }
 
 // Only the pixels that changed are made into canvas pixels again, eight
-// at a time, and only the rows they are in are put on the canvas.
+// at a time, and only the areas they are in are put on the canvas: a paced
+// figure's few dots a frame cost a few small puts, not the rows between
+// its highest and lowest dot.
 void WebHost::Present() {
   MachineTakePicture(frame_);
   MarkNewestDot(frame_);  // over the shown picture only
   const bool must = std::exchange(mustPresent_, false);
-  int top = 0, bottom = PictureHeight - 1;
+  screenAreas_.clear();
   if (must) {
     ToCanvas(frame_, rgba_);
+    screenAreas_.push_back(PageArea{0, PictureHeight - 1, 0, PictureWidth - 1});
   } else {
-    top = PictureHeight;
-    bottom = -1;
-    for (int row = 0; row < PictureHeight; ++row) {
-      const int start = row * PictureWidth;
-      if (std::memcmp(frame_ + start, shown_ + start, PictureWidth) == 0) continue;
-      for (int i = start; i < start + PictureWidth; i += 8) {
-        uint64_t now, was;
-        std::memcpy(&now, frame_ + i, 8);
-        std::memcpy(&was, shown_ + i, 8);
-        if (now != was) ToCanvas(frame_ + i, rgba_ + i, 8);
-      }
-      top = std::min(top, row);
-      bottom = row;
-    }
-    if (bottom < 0) return;
+    ChangedPictureAreas();
+    if (screenAreas_.empty()) return;
   }
-  PagePresent(rgba_, top, bottom);  // first: a redraw of the view takes the picture from the page's canvas
+  // first: a redraw of the view takes the picture from the page's canvas
+  PagePresent(rgba_, screenAreas_.data(), static_cast<int>(screenAreas_.size()));
   if (scaling_) ScaleView(frame_, must);
   std::memcpy(shown_, frame_, sizeof shown_);
+}
+
+// The areas of frame_ that differ from shown_, picture pixels, made into
+// canvas pixels: a changed row's eight-pixel groups from its first changed
+// one to its last, and a row next to the last area's bottom widens it.
+void WebHost::ChangedPictureAreas() {
+  constexpr int Group = 8;  // pixels compared at a time
+  for (int row = 0; row < PictureHeight; ++row) {
+    const int start = row * PictureWidth;
+    if (SameRow(frame_ + start, shown_ + start)) continue;
+    int left = PictureWidth, right = -1;
+    for (int i = start; i < start + PictureWidth; i += Group) {
+      if (EightPixels(frame_ + i) == EightPixels(shown_ + i)) continue;
+      ToCanvas(frame_ + i, rgba_ + i, Group);
+      left = std::min(left, i - start);
+      right = i - start + Group - 1;
+    }
+    if (!screenAreas_.empty() && screenAreas_.back().bottom == row - 1) {
+      PageArea& last = screenAreas_.back();
+      last.bottom = row;
+      last.left = std::min(last.left, left);
+      last.right = std::max(last.right, right);
+    } else {
+      screenAreas_.push_back(PageArea{row, row, left, right});
+    }
+  }
 }
 
 int WebHost::Wait(int wakeOn, uint64_t untilUs) {

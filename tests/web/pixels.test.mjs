@@ -121,33 +121,36 @@ for (const [renderer, init, scaling] of renderers) {
   }
 
   // A paced drawing changes dots all over the picture each frame, and the
-  // page is given only the areas that changed: none may be left out or
-  // put in the wrong place. The tab is then hidden, which holds the program
-  // still while the stage is looked at.
-  test(`pixels through ${renderer}: a figure growing at 10 000 dots/s`, async () => {
-    const v = await openVelmor(shared.browser, shared.site.url, {viewport: {width: 1600, height: 1200}, init});
-    try {
-      await v.startSelection();
-      await v.placeTriangle();
-      for (let i = 0; i < 3; i++) await v.page.keyboard.press('Minus');
-      await v.page.waitForFunction(() => /^10 000 dots/.test(document.getElementById('pace').textContent));
-      const lit = (p) => p.pixels.filter((c) => c !== 0).length;
-      const before = lit(await v.picture());
-      await v.press(...PARK, {button: 'right'});
-      // Grown by as many pixels as about half a second of the pace lights,
-      // however long a loaded machine takes to draw them.
-      await v.waitPicture('the figure to grow', (p) => {
-        const grown = lit(p) - before;
-        return grown > 5000 ? '' : `the figure lit only ${grown} picture pixels`;
-      }, 30000);
-      await v.setHidden(true);
-      await v.page.waitForTimeout(100);  // the turn under way ends
-      await check(v, 'a growing figure', scaling);
-      assert.deepEqual(v.errors, []);
-    } finally {
-      await v.close();
-    }
-  });
+  // page is given only the areas that changed, enlarged by the host or
+  // shrunk by the page: none may be left out or put in the wrong place. The
+  // tab is then hidden, which holds the program still while the stage is
+  // looked at.
+  for (const [size, viewport] of [['enlarged', {width: 1600, height: 1200}], ['shrunk', {width: 390, height: 700}]]) {
+    test(`pixels through ${renderer}: a figure growing at 10 000 dots/s, ${size}`, async () => {
+      const v = await openVelmor(shared.browser, shared.site.url, {viewport, init});
+      try {
+        await v.startSelection();
+        await v.placeTriangle();
+        for (let i = 0; i < 3; i++) await v.page.keyboard.press('Minus');
+        await v.page.waitForFunction(() => /^10 000 dots/.test(document.getElementById('pace').textContent));
+        const lit = (p) => p.pixels.filter((c) => c !== 0).length;
+        const before = lit(await v.picture());
+        await v.press(...PARK, {button: 'right'});
+        // Grown by as many pixels as about half a second of the pace lights,
+        // however long a loaded machine takes to draw them.
+        await v.waitPicture('the figure to grow', (p) => {
+          const grown = lit(p) - before;
+          return grown > 5000 ? '' : `the figure lit only ${grown} picture pixels`;
+        }, 30000);
+        await v.setHidden(true);
+        await v.page.waitForTimeout(100);  // the turn under way ends
+        await check(v, `a growing figure, ${size}`, scaling);
+        assert.deepEqual(v.errors, []);
+      } finally {
+        await v.close();
+      }
+    });
+  }
 
   test(`pixels through ${renderer}: after a resize and a change of pixel ratio`, async () => {
     const v = await openVelmor(shared.browser, shared.site.url, {viewport: {width: 700, height: 700}, init});

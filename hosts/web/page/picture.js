@@ -74,14 +74,21 @@ var VelmorPicture = (function () {
     return sharp ? sharp.layout(w, h) : false;
   }
 
-  // `count` canvas pixels at `at`, of which only rows top to bottom changed.
-  function present(at, count, top, bottom) {
+  // `count` canvas pixels at `at`, of which only the `areaCount` PageArea
+  // records at `areas` (picture pixels) changed.
+  function present(at, count, areas, areaCount) {
     if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== at) {
       image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, 4 * count), 640, count / 640);
       bytes = new Uint8Array(HEAPU8.buffer, at, 4 * count);
     }
-    context.putImageData(image, 0, 0, 0, top, 640, bottom - top + 1);
-    if (sharp) sharp.present(bytes);  // nothing to do where the host scales the picture
+    const changed = [];  // [x, y, w, h] each
+    for (let k = 0; k < areaCount; k++) {
+      const area = VelmorRecords.PageArea.read(areas, k);
+      const rect = [area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1];
+      context.putImageData(image, 0, 0, ...rect);
+      changed.push(rect);
+    }
+    if (sharp) sharp.present(bytes, changed);  // nothing to do where the host scales the picture
     if (!asked) {
       asked = true;
       window.dispatchEvent(new Event('velmor-shown'));  // the loader registers the service worker then

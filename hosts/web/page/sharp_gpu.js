@@ -223,10 +223,18 @@ var VelmorSharpGpu = function (view, source) {
       draw();
       return false;
     },
-    // pixels: the picture's bytes R, G, B, A, row by row.
-    present(pixels) {
+    // pixels: the picture's bytes R, G, B, A, row by row, of which only
+    // the rectangles [x, y, w, h] in `changed` (picture pixels) are
+    // uploaded.
+    present(pixels, changed) {
       if (!ready) return;
-      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, WIDTH, HEIGHT, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+      gl.pixelStorei(gl.UNPACK_ROW_LENGTH, WIDTH);
+      for (const rect of changed) {  // (no pattern in the loop: the build's optimiser drops them)
+        gl.pixelStorei(gl.UNPACK_SKIP_PIXELS, rect[0]);
+        gl.pixelStorei(gl.UNPACK_SKIP_ROWS, rect[1]);
+        gl.texSubImage2D(gl.TEXTURE_2D, 0, ...rect, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+      }
+      for (const p of [gl.UNPACK_ROW_LENGTH, gl.UNPACK_SKIP_PIXELS, gl.UNPACK_SKIP_ROWS]) gl.pixelStorei(p, 0);
       draw();
     },
   };
