@@ -13,7 +13,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import PICTURE_H, PICTURE_W, PALETTE, check, run_test_from_command_line, wait_for  # noqa: E402
+from harness import PICTURE_H, PICTURE_W, PALETTE, TIME_SCALE, check, run_test_from_command_line, wait_for  # noqa: E402
 from velmor_e2e import (EXIT, INTERIOR, LEFT, CLICK, NEW, PARK, SELECTION_START, Session,  # noqa: E402
                         cursor_box, enter_drawing, go_to_point_selection, place_point)
 from window_keys_e2e import Folders, lines_on_terminal, set_pace, stamp  # noqa: E402
@@ -176,10 +176,15 @@ def ended_while_recording(how, paced):
                 counts = [lit(rows) for _, rows in got]
                 growing = [c for c in counts if 100 < c < max(counts) * 0.9]
                 # At full pace the growth is in the frames taken at 2 000,
-                # 4 000, 8 000 ... dots: four of them (to 16 000) come before
-                # the triangle has 90% of its pixels, whatever the build's
-                # speed; a frame of the clock's may fall between them or not.
-                check(len(growing) >= (10 if paced else 4), "frames of the figure growing: %s" % counts)
+                # 4 000, 8 000 ... dots within the drawing's first frame time
+                # (40 ms): four of them (to 16 000) come before the triangle
+                # has 90% of its pixels, and a frame of the clock's may fall
+                # between them or not. The ThreadSanitizer's build beside
+                # busy loops draws about 4 000 dots in that time: its 8 000
+                # and 16 000 come as the clock's next frames, and the first
+                # of those is the third under 90%.
+                want = 10 if paced else 4 if TIME_SCALE == 1 else 3
+                check(len(growing) >= want, "frames of the figure growing: %s" % counts)
         finally:
             folders.stop()
     return test
