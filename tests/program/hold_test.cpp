@@ -29,15 +29,6 @@ std::vector<uint8_t> Frame() {
   return f;
 }
 
-// Three points, then the drawing: it plots from about 650 ms after `end`.
-uint64_t ToDrawing(HeadlessHost& h) {
-  const int pts[3][2] = {{100, 330}, {560, 330}, {330, 50}};
-  StartSelection(h);
-  const uint64_t end = PlacePoints(h, 200, pts);
-  RightClick(h, end);
-  return end + 1000;
-}
-
 // Calls `then` once, at the first poll at or after `ms`.
 std::function<void()> Once(HeadlessHost& h, uint64_t ms, std::function<void()> then) {
   return [&h, ms, then = std::move(then), done = false]() mutable {
@@ -54,7 +45,7 @@ TEST(Pause, HoldsTheDotsWhileNewAndExitStillAnswer) {
       SCOPED_TRACE(::testing::Message() << answer << (everyPoll ? ", a turn every poll" : ", turns in batches"));
       HeadlessHost h;
       h.turnAtEveryPoll = everyPoll;
-      const uint64_t pauseAt = ToDrawing(h) + 300;
+      const uint64_t pauseAt = TriangleToDrawing(h) + 300;
       uint64_t pollsAfter = 0, pollsLater = 0;
       std::vector<uint8_t> frameAfter, frameLater;
       bool pausedInStrip = false;
@@ -96,7 +87,7 @@ TEST(Pause, HoldsTheDotsWhileNewAndExitStillAnswer) {
 
 TEST(Pause, ResumedTheDrawingGoesOn) {
   HeadlessHost h;
-  const uint64_t pauseAt = ToDrawing(h) + 300;
+  const uint64_t pauseAt = TriangleToDrawing(h) + 300;
   uint64_t pollsAtResume = 0, resumedUs = 0;
   std::vector<std::function<void()>> script = {
       Once(h, pauseAt, [] { MachinePause(true); }),
@@ -127,7 +118,7 @@ TEST(Step, DrawsExactlyOneDotAndTheNewestIsThePixelWritten) {
   for (bool fromRunning : {false, true}) {
     SCOPED_TRACE(fromRunning ? "stepped while drawing" : "stepped while paused");
     HeadlessHost h;
-    const uint64_t firstStepAt = ToDrawing(h) + 100;
+    const uint64_t firstStepAt = TriangleToDrawing(h) + 100;
     constexpr int Steps = 40;
     std::vector<uint64_t> polls;
     std::vector<std::vector<uint8_t>> frames;
@@ -178,7 +169,7 @@ TEST(Step, DrawsExactlyOneDotAndTheNewestIsThePixelWritten) {
 TEST(Step, AFinishedFigureSteppedDoesNotRest) {
   HeadlessHost h;
   h.turnAtEveryPoll = false;
-  const uint64_t pauseAt = ToDrawing(h) + 3000;  // three million dots: the triangle all but whole
+  const uint64_t pauseAt = TriangleToDrawing(h) + 3000;  // three million dots: the triangle all but whole
   constexpr int Steps = 30;
   std::vector<uint64_t> polls;
   bool rested = false;
@@ -213,7 +204,7 @@ TEST(NewestDot, IsThePixelLastWrittenAtSlowPacesOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.slower);
     HeadlessHost h;
-    const uint64_t from = ToDrawing(h);
+    const uint64_t from = TriangleToDrawing(h);
     int matched = 0, known = 0;
     std::vector<uint8_t> last;
     bool beforeDrawing = false;
@@ -265,7 +256,7 @@ TEST(Rest, StartsAfterGrowthStopsAndEndsOnAPressAKeyOrANewFigure) {
     SCOPED_TRACE(wake);
     HeadlessHost h;
     h.turnAtEveryPoll = false;
-    const uint64_t from = ToDrawing(h);
+    const uint64_t from = TriangleToDrawing(h);
     RestRun run;
     std::vector<std::pair<uint64_t, uint32_t>> litAt;  // before the rest: (µs, lit pixels)
     uint64_t nextSampleUs = 0, pollsAtRest = 0, pollsAfterRestSecond = 0;
@@ -335,7 +326,7 @@ TEST(Rest, AnHourAtRestLightsWhatFullPaceWould) {
     HeadlessHost h;
     h.turnAtEveryPoll = false;
     h.pollCostUs = 4;
-    const uint64_t from = ToDrawing(h);
+    const uint64_t from = TriangleToDrawing(h);
     uint64_t nextWakeUs = 0;
     h.onPoll = [&] {
       if (h.NowMs() < from) return;

@@ -32,15 +32,6 @@ void SlowDownAtStart(HeadlessHost& h, int slower, uint32_t& pace, const std::fun
   };
 }
 
-// Three points, then the drawing: it starts plotting about 650 ms after `end`.
-uint64_t ToDrawing(HeadlessHost& h) {
-  const int pts[3][2] = {{100, 330}, {560, 330}, {330, 50}};
-  StartSelection(h);
-  const uint64_t end = PlacePoints(h, 200, pts);
-  RightClick(h, end);
-  return end + 1000;
-}
-
 TEST(Pace, TheStepsRunFromFullDownToOneADotASecondAndBack) {
   HeadlessHost h;
   std::vector<uint32_t> seen;
@@ -66,7 +57,7 @@ TEST(Pace, TheDrawingHoldsItsPaceInDotsCounted) {
                                         << (everyPoll ? ", a turn every poll" : ", turns in batches"));
       HeadlessHost h;
       h.turnAtEveryPoll = everyPoll;
-      const uint64_t from = ToDrawing(h) + 200;
+      const uint64_t from = TriangleToDrawing(h) + 200;
       const uint64_t spanMs = c.pace != 0 && c.pace <= 100 ? 10000 : 2000;
       uint32_t pace = 0;
       uint64_t seedAtFrom = 0, seedAtTo = 0;
@@ -103,7 +94,7 @@ TEST(Pace, SelectionWaitsAndTonesKeepTheirTimingAtEveryPace) {
     HeadlessHost h;
     uint32_t pace = 0;
     SlowDownAtStart(h, slower, pace);
-    const uint64_t drawing = ToDrawing(h);
+    const uint64_t drawing = TriangleToDrawing(h);
     TapNew(h, drawing + 500);  // a second selection, after drawing at that pace
     PlacePointAt(h, drawing + 900, 200, 200);
     h.stopAfterMs = drawing + 1500;
@@ -138,7 +129,7 @@ TEST(Pace, APressOnNewIsSeenWithin2msAtTheSlowestPace) {
     h.turnAtEveryPoll = false;
     uint32_t pace = 0;
     SlowDownAtStart(h, 4, pace);
-    const uint64_t pressAt = ToDrawing(h) + 1000 + offset;
+    const uint64_t pressAt = TriangleToDrawing(h) + 1000 + offset;
     h.PressUs(pressAt * 1000 + 337, 499, 9, 1, 80000);
     h.stopAfterMs = pressAt + 300;
     firstHideAfterUs = pressAt * 1000;

@@ -53,3 +53,12 @@ uint64_t PlacePoints(HeadlessHost& h, uint64_t fromMs, const int (&xy)[N][2]) {
   return fromMs + 400 * N;
 }
 inline void RightClick(HeadlessHost& h, uint64_t ms) { h.Click(ms, 300, 200, 2); }
+// A triangle's three points, then the drawing: it starts plotting about
+// 650 ms after the right click; returns a time (ms) after that.
+inline uint64_t TriangleToDrawing(HeadlessHost& h) {
+  const int pts[3][2] = {{100, 330}, {560, 330}, {330, 50}};
+  StartSelection(h);
+  const uint64_t end = PlacePoints(h, 200, pts);
+  RightClick(h, end);
+  return end + 1000;
+}

@@ -8,23 +8,11 @@
 // GPU, and the programs linked) and the view's way on it (VelmorSharpGpu).
 
 // The shaders (VelmorSharpGpuShaders, for VelmorSharpGpu).
-var VelmorSharpGpuShaders = {
-  vertex: `#version 300 es
-    void main() {  // one triangle over the whole canvas
-      vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
-      gl_Position = vec4(p, 0.0, 1.0);
-    }`,
+var VelmorSharpGpuShaders = (function () {
+  'use strict';
 
-  // Each program gets: picture, the 640 × 350 texture (linear filter);
-  // outSize, the canvas (device pixels); prescale, kx and ky. An output
-  // pixel's centre along an axis lies at v, in prescaled pixels.
-  //
-  // Enlarging both ways (the usual case), an output pixel blends the two
-  // prescaled pixels either side of v: one fetch through the texture's
-  // linear filter, at the point between the two picture pixels they were
-  // widened from that gives that blend (the middle of one when both are the
-  // same one).
-  enlarging: `#version 300 es
+  // What both scaling programs start with: the picture and its inputs.
+  const INPUTS = `#version 300 es
     precision highp float;
     precision highp int;
     const int WIDTH = 640, HEIGHT = 350;  // the picture, pixels
@@ -32,82 +20,93 @@ var VelmorSharpGpuShaders = {
     uniform ivec2 outSize;
     uniform ivec2 prescale;
     out vec4 colour;
+`;
 
-    // centre: the output pixel's centre, output pixels; n output pixels over
-    // size picture pixels. In floats: a GPU without integer division
-    // emulates it slowly; (t + 0.5) / k is never near a whole number.
-    float along(float centre, int n, int size, int k) {
-      float kf = float(k), m = float(size * k);
-      float v = centre * m / float(n), t = floor(v - 0.5);
-      float p = floor((clamp(t, 0.0, m - 1.0) + 0.5) / kf), q = floor((clamp(t + 1.0, 0.0, m - 1.0) + 0.5) / kf);
-      return (p + 0.5 + (q - p) * (v - 0.5 - t)) / float(size);
-    }
+  return {
+    vertex: `#version 300 es
+      void main() {  // one triangle over the whole canvas
+        vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+        gl_Position = vec4(p, 0.0, 1.0);
+      }`,
 
-    void main() {
-      float x = along(gl_FragCoord.x, outSize.x, WIDTH, prescale.x);
-      float y = along(float(outSize.y) - gl_FragCoord.y, outSize.y, HEIGHT, prescale.y);  // rows from the top
-      colour = vec4(texture(picture, vec2(x, y)).rgb, 1.0);
-    }`,
-
-  // Shrinking one way or both: on a shrinking axis an output pixel blends
-  // the prescaled pixels under a tent one output pixel wide either side of
-  // v, each fetched at the centre of its picture pixel; on an enlarging
-  // one, the single fetch point as above.
-  shrinking: `#version 300 es
-    precision highp float;
-    precision highp int;
-    const int WIDTH = 640, HEIGHT = 350;  // the picture, pixels
-    uniform highp sampler2D picture;
-    uniform ivec2 outSize;
-    uniform ivec2 prescale;
-    out vec4 colour;
-
-    const int MAX_TAPS = 64;  // per axis and output pixel: a rectangle of 21 × 12 pixels or more needs no more
-
-    struct Axis { int m; int k; float v; float reach; int first; int count; };
-
-    Axis axis(float centre, int n, int size, int k) {
-      Axis a;
-      a.m = size * k;
-      a.k = k;
-      a.reach = float(a.m) / float(n);
-      a.v = centre * a.reach;
-      a.first = int(ceil(a.v - a.reach - 0.5));
-      a.count = a.reach <= 1.0 ? 1 : min(int(floor(a.v + a.reach - 0.5)) - a.first + 1, MAX_TAPS);
-      return a;
-    }
-
-    int source(Axis a, int t) { return clamp(t, 0, a.m - 1) / a.k; }
-
-    // The j-th tap: x, the texture coordinate (picture pixels); y, its weight.
-    vec2 tap(Axis a, int j) {
-      if (a.reach <= 1.0) {
-        int t = int(floor(a.v - 0.5));
-        int p = source(a, t);
-        return vec2(float(p) + 0.5 + float(source(a, t + 1) - p) * (a.v - 0.5 - float(t)), 1.0);
+    // Each program gets: picture, the 640 × 350 texture (linear filter);
+    // outSize, the canvas (device pixels); prescale, kx and ky. An output
+    // pixel's centre along an axis lies at v, in prescaled pixels.
+    //
+    // Enlarging both ways (the usual case), an output pixel blends the two
+    // prescaled pixels either side of v: one fetch through the texture's
+    // linear filter, at the point between the two picture pixels they were
+    // widened from that gives that blend (the middle of one when both are the
+    // same one).
+    enlarging: INPUTS + `
+      // centre: the output pixel's centre, output pixels; n output pixels over
+      // size picture pixels. In floats: a GPU without integer division
+      // emulates it slowly; (t + 0.5) / k is never near a whole number.
+      float along(float centre, int n, int size, int k) {
+        float kf = float(k), m = float(size * k);
+        float v = centre * m / float(n), t = floor(v - 0.5);
+        float p = floor((clamp(t, 0.0, m - 1.0) + 0.5) / kf), q = floor((clamp(t + 1.0, 0.0, m - 1.0) + 0.5) / kf);
+        return (p + 0.5 + (q - p) * (v - 0.5 - t)) / float(size);
       }
-      int t = a.first + j;
-      return vec2(float(source(a, t)) + 0.5, max(0.0, 1.0 - abs(float(t) + 0.5 - a.v) / a.reach));
-    }
 
-    void main() {
-      Axis ax = axis(gl_FragCoord.x, outSize.x, WIDTH, prescale.x);
-      Axis ay = axis(float(outSize.y) - gl_FragCoord.y, outSize.y, HEIGHT, prescale.y);  // rows from the top
-      vec4 sum = vec4(0.0);
-      float total = 0.0;
-      for (int j = 0; j < ay.count; j++) {
-        vec2 y = tap(ay, j);
-        for (int i = 0; i < ax.count; i++) {
-          vec2 x = tap(ax, i);
-          float w = x.y * y.y;
-          if (w <= 0.0) continue;
-          sum += w * texture(picture, vec2(x.x / float(WIDTH), y.x / float(HEIGHT)));
-          total += w;
+      void main() {
+        float x = along(gl_FragCoord.x, outSize.x, WIDTH, prescale.x);
+        float y = along(float(outSize.y) - gl_FragCoord.y, outSize.y, HEIGHT, prescale.y);  // rows from the top
+        colour = vec4(texture(picture, vec2(x, y)).rgb, 1.0);
+      }`,
+
+    // Shrinking one way or both: on a shrinking axis an output pixel blends
+    // the prescaled pixels under a tent one output pixel wide either side of
+    // v, each fetched at the centre of its picture pixel; on an enlarging
+    // one, the single fetch point as above.
+    shrinking: INPUTS + `
+      const int MAX_TAPS = 64;  // per axis and output pixel: a rectangle of 21 × 12 pixels or more needs no more
+
+      struct Axis { int m; int k; float v; float reach; int first; int count; };
+
+      Axis axis(float centre, int n, int size, int k) {
+        Axis a;
+        a.m = size * k;
+        a.k = k;
+        a.reach = float(a.m) / float(n);
+        a.v = centre * a.reach;
+        a.first = int(ceil(a.v - a.reach - 0.5));
+        a.count = a.reach <= 1.0 ? 1 : min(int(floor(a.v + a.reach - 0.5)) - a.first + 1, MAX_TAPS);
+        return a;
+      }
+
+      int source(Axis a, int t) { return clamp(t, 0, a.m - 1) / a.k; }
+
+      // The j-th tap: x, the texture coordinate (picture pixels); y, its weight.
+      vec2 tap(Axis a, int j) {
+        if (a.reach <= 1.0) {
+          int t = int(floor(a.v - 0.5));
+          int p = source(a, t);
+          return vec2(float(p) + 0.5 + float(source(a, t + 1) - p) * (a.v - 0.5 - float(t)), 1.0);
         }
+        int t = a.first + j;
+        return vec2(float(source(a, t)) + 0.5, max(0.0, 1.0 - abs(float(t) + 0.5 - a.v) / a.reach));
       }
-      colour = vec4((sum / total).rgb, 1.0);
-    }`,
-};
+
+      void main() {
+        Axis ax = axis(gl_FragCoord.x, outSize.x, WIDTH, prescale.x);
+        Axis ay = axis(float(outSize.y) - gl_FragCoord.y, outSize.y, HEIGHT, prescale.y);  // rows from the top
+        vec4 sum = vec4(0.0);
+        float total = 0.0;
+        for (int j = 0; j < ay.count; j++) {
+          vec2 y = tap(ay, j);
+          for (int i = 0; i < ax.count; i++) {
+            vec2 x = tap(ax, i);
+            float w = x.y * y.y;
+            if (w <= 0.0) continue;
+            sum += w * texture(picture, vec2(x.x / float(WIDTH), y.x / float(HEIGHT)));
+            total += w;
+          }
+        }
+        colour = vec4((sum / total).rgb, 1.0);
+      }`,
+  };
+})();
 
 // WebGL 2 here (VelmorGpu, for VelmorSharpGpu): whether it runs on a GPU,
 // asked once, the context's options, and a program linked from shaders.
